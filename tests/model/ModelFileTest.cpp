@@ -472,36 +472,98 @@ TEST_F(ModelFileTest, FifoIsRefusedAtOnceWithoutBlocking)
     EXPECT_TRUE(fs::is_fifo(path));
 }
 
-// A child drops to an unprivileged user, because root may write to any file. The folder and the file belong
-// to root; the file is world-readable and writable by no one.
-TEST_F(ModelFileTest, ReadOnlyFileIsInspectedButNotWritten)
-{
-    const auto path = Sample("model.mdl", Twelve, Word, 8192);
-    const Bytes before = ReadAll(path);
-    fs::permissions(folder_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                 fs::perms::others_read | fs::perms::others_exec);
-    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+// The code a child gives when it runs as root and cannot become an unprivileged user.
+constexpr int CannotDropPrivileges = 77;
 
-    constexpr int CannotDrop = 77;
-    const int code = RunInChild([&] {
+// Root may write to any file, so permission cases run in a child as the unprivileged user 65534 when the
+// tests run as root.
+int RunAsUnprivilegedUser(const std::function<int()>& body)
+{
+    return RunInChild([&] {
         if (::geteuid() == 0) {
             constexpr uid_t nobody = 65534;
             if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
-                return CannotDrop;
+                return CannotDropPrivileges;
         }
         const auto before = OpenDescriptorCount();
-        if (const int failed = ChildCheck(IsRecord(InspectModel(path), 12, 0x11223344), 1,
-                                          "InspectModel did not read the read-only file"))
-            return failed;
-        if (const int failed = ChildCheck(IsFailure(WriteDistance(path, 5000), FileFailure::NoPermission), 2,
-                                          "WriteDistance on the read-only file did not fail with NoPermission"))
+        if (const int failed = body())
             return failed;
         return ChildCheck(OpenDescriptorCount() == before, 3, "a descriptor was left open");
     });
-    if (code == CannotDrop)
-        GTEST_SKIP() << "running as root and cannot switch to an unprivileged user, so permissions do not apply";
+}
+
+constexpr const char* NoUnprivilegedUser =
+    "running as root and cannot switch to an unprivileged user, so permissions do not apply";
+
+class PermissionTest : public ModelFileTest
+{
+protected:
+    void SetUp() override
+    {
+        ModelFileTest::SetUp();
+        // The folder belongs to root and may be searched by everyone; the files in it belong to root too.
+        fs::permissions(folder_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+    }
+};
+
+TEST_F(PermissionTest, ReadOnlyFileIsInspectedButNotWritten)
+{
+    const auto path = Sample("model.mdl", Twelve, Word, 8192);
+    const Bytes before = ReadAll(path);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    const int code = RunAsUnprivilegedUser([&] {
+        if (const int failed = ChildCheck(IsRecord(InspectModel(path), 12, 0x11223344), 1,
+                                          "InspectModel did not read the read-only file"))
+            return failed;
+        return ChildCheck(IsFailure(WriteDistance(path, 5000), FileFailure::NoPermission), 2,
+                          "WriteDistance on the read-only file did not fail with NoPermission");
+    });
+    if (code == CannotDropPrivileges)
+        GTEST_SKIP() << NoUnprivilegedUser;
     EXPECT_EQ(code, 0);
     EXPECT_EQ(ReadAll(path), before);
+}
+
+TEST_F(PermissionTest, UnreadableFileIsNoPermission)
+{
+    const auto path = Sample("model.mdl", Twelve, Word, 8192);
+    const Bytes before = ReadAll(path);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+
+    const int code = RunAsUnprivilegedUser([&] {
+        if (const int failed = ChildCheck(IsFailure(InspectModel(path), FileFailure::NoPermission), 1,
+                                          "InspectModel on an unreadable file did not fail with NoPermission"))
+            return failed;
+        return ChildCheck(IsFailure(WriteDistance(path, 5000), FileFailure::NoPermission), 2,
+                          "WriteDistance on an unreadable file did not fail with NoPermission");
+    });
+    if (code == CannotDropPrivileges)
+        GTEST_SKIP() << NoUnprivilegedUser;
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadAll(path), before);
+}
+
+// A FIFO that may not be written is opened for reading alone, where an open without O_NONBLOCK would wait for
+// a writer; the child's alarm turns such a wait into a failure.
+TEST_F(PermissionTest, ReadOnlyFifoIsRefusedWithoutBlocking)
+{
+    const auto path = Path("pipe.mdl");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0444), 0) << std::strerror(errno);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    const int code = RunAsUnprivilegedUser([&] {
+        if (const int failed = ChildCheck(IsFailure(InspectModel(path), FileFailure::NotRegularFile), 1,
+                                          "InspectModel on a read-only FIFO did not fail with NotRegularFile"))
+            return failed;
+        return ChildCheck(IsFailure(WriteDistance(path, 5000), FileFailure::NoPermission), 2,
+                          "WriteDistance on a read-only FIFO did not fail with NoPermission");
+    });
+    if (code == CannotDropPrivileges)
+        GTEST_SKIP() << NoUnprivilegedUser;
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(fs::is_fifo(path));
 }
 
 // A file-size limit below the record's end makes growing the file fail with EFBIG. A limit inside the
