@@ -121,8 +121,14 @@ void DirList::openRow(int row)
 void DirList::focusInEvent(QFocusEvent* event)
 {
     QListWidget::focusInEvent(event);
-    if (event->reason() != Qt::PopupFocusReason)
+    if (focus_.taken(*event))
         emit GotFocus();
+}
+
+void DirList::focusOutEvent(QFocusEvent* event)
+{
+    focus_.left(*event);
+    QListWidget::focusOutEvent(event);
 }
 
 void DirList::mouseDoubleClickEvent(QMouseEvent* event)

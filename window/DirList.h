@@ -2,6 +2,7 @@
 // subfolders, drawn as an indented path. A double-click or Enter opens the highlighted folder.
 #pragma once
 
+#include "FocusArrival.h"
 #include "FolderListing.h"
 
 #include <QByteArray>
@@ -33,6 +34,7 @@ signals:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -48,4 +50,5 @@ private:
     QByteArray path_;
     std::vector<qsizetype> ancestorEnds_; // length of the path of each row up to the open folder's
     listing::NameList subfolders_;
+    FocusArrival focus_;
 };

@@ -63,9 +63,14 @@ void DriveList::showPopup()
 void DriveList::focusInEvent(QFocusEvent* event)
 {
     QComboBox::focusInEvent(event);
-    // Focus coming back from the list's own drop-down never left the drive list.
-    if (event->reason() != Qt::PopupFocusReason)
+    if (focus_.taken(*event))
         emit GotFocus();
+}
+
+void DriveList::focusOutEvent(QFocusEvent* event)
+{
+    focus_.left(*event);
+    QComboBox::focusOutEvent(event);
 }
 
 void DriveList::showDrive(const QByteArray& mountPoint)

@@ -8,6 +8,7 @@
 #include "DriveList.h"
 #include "FileList.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -79,6 +80,7 @@ class BrowsingTest : public QObject
     Q_OBJECT
 private slots:
     void drivesAreTheMountTablesRealFileSystems();
+    void drivesAreSeenByAssistiveTechnology();
     void choosingADriveOpensItAndListsItsFiles();
     void aDriveThatCannotBeOpenedIsNotReady();
     void doubleClickOpensAFolder();
@@ -100,6 +102,25 @@ void BrowsingTest::drivesAreTheMountTablesRealFileSystems()
     auto* dir1 = Find<DirList>(window, "Dir1");
     QCOMPARE(dir1->path(), root + "/driveA/inner");
     QCOMPARE(Names(dir1), (QStringList{root + "/driveA", "inner"}));
+}
+
+void BrowsingTest::drivesAreSeenByAssistiveTechnology()
+{
+    Drives drives;
+    const InFolder inDrive(drives.tree.at("driveB"));
+    MainWindow window;
+    QVERIFY(ShowActive(window));
+    auto* drive1 = Find<DriveList>(window, "Drive1");
+    QAccessibleInterface* combo = QAccessible::queryAccessibleInterface(drive1);
+    QVERIFY(combo != nullptr);
+    QCOMPARE(combo->role(), QAccessible::ComboBox);
+    QCOMPARE(combo->text(QAccessible::Value), drive1->currentText());
+    // The drop-down's entries are the drives, in the order shown.
+    QAccessibleInterface* list = combo->child(0);
+    QVERIFY(list != nullptr);
+    QCOMPARE(list->childCount(), drive1->count());
+    for (int i = 0; i < drive1->count(); ++i)
+        QCOMPARE(list->child(i)->text(QAccessible::Name), drive1->itemText(i));
 }
 
 void BrowsingTest::choosingADriveOpensItAndListsItsFiles()

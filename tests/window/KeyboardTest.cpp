@@ -3,6 +3,9 @@
 #include "MainWindow.h"
 #include "WindowTestSupport.h"
 
+#include "DirList.h"
+#include "DriveList.h"
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -30,6 +33,7 @@ private slots:
     void enterAndEscapePressNoButton_data();
     void enterAndEscapePressNoButton();
     void spacePressesTheFocusedButton();
+    void gotFocusOnlyWhenTheListTakesTheFocus();
 };
 
 void KeyboardTest::tabOrder_data()
@@ -113,6 +117,44 @@ void KeyboardTest::spacePressesTheFocusedButton()
     QTRY_COMPARE(QApplication::focusWidget(), send);
     QTest::keyClick(send, Qt::Key_Space);
     QCOMPARE(clicked.count(), 1);
+}
+
+void KeyboardTest::gotFocusOnlyWhenTheListTakesTheFocus()
+{
+    MainWindow window;
+    auto* drive1 = Find<DriveList>(window, "Drive1");
+    auto* dir1 = Find<DirList>(window, "Dir1");
+    QSignalSpy driveFocus(drive1, &DriveList::GotFocus);
+    QSignalSpy dirFocus(dir1, &DirList::GotFocus);
+    QVERIFY(ShowActive(window));
+    QTRY_COMPARE(driveFocus.count(), 1); // the window opening
+
+    // The user goes to another program and comes back: Drive1 had the focus all along.
+    QWidget other;
+    QVERIFY(ShowActive(other));
+    QTRY_VERIFY(!window.isActiveWindow());
+    QVERIFY(ShowActive(window));
+    QTRY_COMPARE(QApplication::focusWidget(), drive1);
+    QCOMPARE(driveFocus.count(), 1);
+
+    // Its own drop-down opening and closing gives the focus back to it, which is no new taking either.
+    drive1->showPopup();
+    QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+    drive1->hidePopup();
+    QTRY_COMPARE(QApplication::focusWidget(), drive1);
+    QCOMPARE(driveFocus.count(), 1);
+
+    // Tab, Shift+Tab and a click each take it.
+    QTest::keyClick(drive1, Qt::Key_Tab);
+    QCOMPARE(dirFocus.count(), 1);
+    QTest::keyClick(dir1, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(driveFocus.count(), 2);
+    QTest::mouseClick(dir1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(dirFocus.count(), 2);
+    QTest::mouseClick(drive1, Qt::LeftButton);
+    QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+    drive1->hidePopup();
+    QCOMPARE(driveFocus.count(), 3);
 }
 
 QTEST_MAIN(KeyboardTest)
