@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -41,6 +42,64 @@ bool IsAscii(QByteArrayView name)
     return true;
 }
 
+// The keys and names that RadixSort orders, by index.
+template <typename Span> struct RadixKeysOf
+{
+    const char* keys;
+    const std::vector<Span>& keySpans;
+    const char* names;
+    const std::vector<Span>& nameSpans;
+
+    // The key byte at `depth` plus one, or 0 past the key's end, so that a shorter key comes first.
+    unsigned byteAt(std::uint32_t index, std::uint32_t depth) const
+    {
+        const Span& span = keySpans[index];
+        return depth < span.length ? static_cast<unsigned char>(keys[span.offset + depth]) + 1u : 0u;
+    }
+    std::string_view key(std::uint32_t index, std::uint32_t from) const
+    {
+        const Span& span = keySpans[index];
+        return from < span.length ? std::string_view(keys + span.offset + from, span.length - from)
+                                  : std::string_view();
+    }
+    std::string_view name(std::uint32_t index) const
+    {
+        return std::string_view(names + nameSpans[index].offset, nameSpans[index].length);
+    }
+    bool less(std::uint32_t a, std::uint32_t b, std::uint32_t depth) const
+    {
+        const int byKey = key(a, depth).compare(key(b, depth));
+        return byKey != 0 ? byKey < 0 : name(a) < name(b);
+    }
+};
+
+// Most-significant-byte radix sort of the indices in [begin, end), whose keys agree in their first `depth`
+// bytes: one counting pass per key byte, small groups by comparison. Names with equal keys are ordered by
+// their bytes.
+template <typename Keys>
+void RadixSort(std::uint32_t* begin, std::uint32_t* end, std::uint32_t* scratch, std::uint32_t depth, const Keys& keys)
+{
+    const std::ptrdiff_t size = end - begin;
+    if (size < 48) {
+        std::sort(begin, end, [&](std::uint32_t a, std::uint32_t b) { return keys.less(a, b, depth); });
+        return;
+    }
+    std::array<std::uint32_t, 258> start{};
+    for (const std::uint32_t* at = begin; at != end; ++at)
+        ++start[keys.byteAt(*at, depth) + 1];
+    for (std::size_t i = 1; i < start.size(); ++i)
+        start[i] += start[i - 1];
+    std::array<std::uint32_t, 258> next = start;
+    for (const std::uint32_t* at = begin; at != end; ++at)
+        scratch[next[keys.byteAt(*at, depth)]++] = *at;
+    std::copy(scratch, scratch + size, begin);
+    // Group 0 holds the keys that end here: all alike, so their names decide.
+    std::sort(begin, begin + start[1], [&](std::uint32_t a, std::uint32_t b) { return keys.name(a) < keys.name(b); });
+    for (std::size_t group = 1; group < 257; ++group)
+        if (start[group + 1] - start[group] > 1)
+            RadixSort(begin + start[group], begin + start[group + 1], scratch, depth + 1, keys);
+}
+
 } // namespace
 
 qsizetype NameList::indexOf(QByteArrayView name) const
@@ -75,45 +134,16 @@ void NameList::sortCaseless()
             keys.append(folded);
         }
     }
-    // The first sixteen key bytes go into two integers next to the index, so that most comparisons are
-    // of integers in one array; only keys alike in all sixteen look further.
-    struct Item
-    {
-        std::uint64_t high, low;
-        std::uint32_t index;
-    };
-    const char* keyBytes = keys.constData();
-    const char* nameBytes = bytes_.constData();
-    const auto prefix = [&](const Span& span, std::uint32_t from) {
-        unsigned char bytes[8] = {};
-        if (from < span.length)
-            std::memcpy(bytes, keyBytes + span.offset + from, std::min<std::uint32_t>(8, span.length - from));
-        std::uint64_t value = 0;
-        for (const unsigned char byte : bytes)
-            value = value << 8 | byte;
-        return value;
-    };
-    std::vector<Item> items(spans_.size());
-    for (std::uint32_t i = 0; i < items.size(); ++i)
-        items[i] = {prefix(keySpans[i], 0), prefix(keySpans[i], 8), i};
-    const auto view = [](const char* buffer, const Span& span, std::uint32_t from) {
-        return from < span.length ? std::string_view(buffer + span.offset + from, span.length - from)
-                                  : std::string_view();
-    };
-    std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-        if (a.high != b.high)
-            return a.high < b.high;
-        if (a.low != b.low)
-            return a.low < b.low;
-        const int byKey = view(keyBytes, keySpans[a.index], 16).compare(view(keyBytes, keySpans[b.index], 16));
-        if (byKey != 0)
-            return byKey < 0;
-        return view(nameBytes, spans_[a.index], 0) < view(nameBytes, spans_[b.index], 0);
-    });
+    std::vector<std::uint32_t> order(spans_.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::vector<std::uint32_t> scratch(order.size());
+    const RadixKeysOf<Span> sortKeys{keys.constData(), keySpans, bytes_.constData(), spans_};
+    RadixSort(order.data(), order.data() + order.size(), scratch.data(), 0, sortKeys);
     std::vector<Span> sorted;
     sorted.reserve(spans_.size());
-    for (const Item& item : items)
-        sorted.push_back(spans_[item.index]);
+    for (const std::uint32_t index : order)
+        sorted.push_back(spans_[index]);
     spans_ = std::move(sorted);
 }
 
