@@ -1,0 +1,117 @@
+// The folder reading under the lists: the caseless order on sets large enough for the radix passes, and
+// the entry kinds.
+#include "FolderListing.h"
+#include "PathText.h"
+#include "WindowTestSupport.h"
+
+#include <QRandomGenerator>
+
+#include <algorithm>
+
+namespace {
+
+// The order written plainly: case-folded text compared as UTF-8, the raw bytes breaking ties.
+bool CaselessBefore(const QByteArray& a, const QByteArray& b)
+{
+    const QByteArray keyA = paths::TextFromBytes(a).toCaseFolded().toUtf8();
+    const QByteArray keyB = paths::TextFromBytes(b).toCaseFolded().toUtf8();
+    return keyA != keyB ? keyA < keyB : a < b;
+}
+
+QList<QByteArray> Names(const listing::NameList& list)
+{
+    QList<QByteArray> names;
+    for (qsizetype i = 0; i < list.size(); ++i)
+        names.append(list[i].toByteArray());
+    return names;
+}
+
+} // namespace
+
+class FolderListingTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void sortCaseless_data();
+    void sortCaseless();
+    void readFolderKinds();
+    void unreadableFolderGivesNothing();
+};
+
+void FolderListingTest::sortCaseless_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QByteArray>("alphabet");
+    QTest::addColumn<int>("sharedPrefix");
+    QTest::newRow("few") << 10 << QByteArray("aAbB") << 0;
+    QTest::newRow("many, case pairs") << 3000 << QByteArray("aAbBzZ_09.") << 0;
+    QTest::newRow("many, long shared prefix") << 3000 << QByteArray("xXyY") << 20;
+    QTest::newRow("many, short names with ties") << 5000 << QByteArray("aA") << 0;
+    QTest::newRow("many, non-ASCII") << 2000
+                                     << QByteArray("a\xc3\x84\xc3\xa4"
+                                                   "B")
+                                     << 3;
+}
+
+void FolderListingTest::sortCaseless()
+{
+    QFETCH(int, count);
+    QFETCH(QByteArray, alphabet);
+    QFETCH(int, sharedPrefix);
+
+    QRandomGenerator random(count + sharedPrefix);
+    QList<QByteArray> names;
+    listing::NameList list;
+    for (int i = 0; i < count; ++i) {
+        QByteArray name = QByteArray("Common_Prefix_Of_Names").left(sharedPrefix);
+        const int length = random.bounded(0, 8);
+        for (int j = 0; j < length; ++j)
+            name.append(alphabet[random.bounded(int(alphabet.size()))]);
+        names.append(name);
+        list.append(name);
+    }
+    std::sort(names.begin(), names.end(), CaselessBefore);
+    list.sortCaseless();
+    QCOMPARE(Names(list), names);
+}
+
+void FolderListingTest::readFolderKinds()
+{
+    FolderTree tree;
+    tree.folder("sub");
+    tree.folder(".hidden");
+    tree.file("a.mdl");
+    tree.file("b.txt");
+    tree.fifo("pipe");
+    tree.link("to-sub", tree.at("sub"));
+    tree.link("to-a.mdl", tree.at("a.mdl"));
+    tree.link("dead", tree.at("nowhere"));
+
+    auto folders = listing::ReadFolder(tree.root(), listing::EntryKind::Folder);
+    QVERIFY(folders);
+    folders->sortCaseless();
+    QCOMPARE(Names(*folders), (QList<QByteArray>{"sub", "to-sub"}));
+
+    auto files = listing::ReadFolder(tree.root(), listing::EntryKind::RegularFile);
+    QVERIFY(files);
+    files->sortCaseless();
+    QCOMPARE(Names(*files), (QList<QByteArray>{"a.mdl", "b.txt", "to-a.mdl"}));
+
+    auto models = listing::ReadFolder(tree.root(), listing::EntryKind::RegularFile, &listing::IsModelFileName);
+    QVERIFY(models);
+    models->sortCaseless();
+    QCOMPARE(Names(*models), (QList<QByteArray>{"a.mdl", "to-a.mdl"}));
+    QCOMPARE(models->indexOf("to-a.mdl"), 1);
+    QCOMPARE(models->indexOf("b.txt"), -1);
+}
+
+void FolderListingTest::unreadableFolderGivesNothing()
+{
+    FolderTree tree;
+    tree.file("plain");
+    QVERIFY(!listing::ReadFolder(tree.at("missing"), listing::EntryKind::Folder));
+    QVERIFY(!listing::ReadFolder(tree.at("plain"), listing::EntryKind::Folder));
+}
+
+QTEST_APPLESS_MAIN(FolderListingTest)
+#include "FolderListingTest.moc"

@@ -1,0 +1,85 @@
+// The window as it opens: controls, their state at start, and the lists on the current folder.
+#include "MainWindow.h"
+#include "WindowTestSupport.h"
+
+#include "DirList.h"
+#include "DriveList.h"
+#include "FileList.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+
+class StartupTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void controlsAreCreatedInOrderWithTheirNames();
+    void startStateIsAsBuilt();
+};
+
+void StartupTest::controlsAreCreatedInOrderWithTheirNames()
+{
+    MainWindow window;
+    QCOMPARE(window.objectName(), QStringLiteral("vespran"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("VESPRAN - TAVO Model View Utility"));
+    QStringList names;
+    for (const QObject* child : window.children())
+        if (child->isWidgetType() && !child->objectName().isEmpty())
+            names.append(child->objectName());
+    const QStringList expected = {"Command2", "Text1",  "Drive1", "Dir1",   "File1",
+                                  "Command1", "Label3", "Label2", "Label1", "Label4"};
+    QCOMPARE(names, expected);
+}
+
+void StartupTest::startStateIsAsBuilt()
+{
+    FolderTree tree;
+    tree.model("b.mdl", 12, 1);
+    tree.model("A.MDL", 12, 2);
+    tree.file("notes.txt");
+    tree.folder("sub");
+    const InFolder inTree(tree.root());
+
+    MainWindow window;
+    QSignalSpy driveFocus(Find<DriveList>(window, "Drive1"), &DriveList::GotFocus);
+    QSignalSpy dirFocus(Find<DirList>(window, "Dir1"), &DirList::GotFocus);
+    QSignalSpy clicks(Find<FileList>(window, "File1"), &FileList::Click);
+    QVERIFY(ShowActive(window));
+
+    auto* text1 = Find<QLineEdit>(window, "Text1");
+    QVERIFY(text1->text().isEmpty());
+    QVERIFY(!text1->isEnabled());
+    QVERIFY(Find<QLabel>(window, "Label4")->text().isEmpty());
+    QCOMPARE(Find<QLabel>(window, "Label1")->text(), QStringLiteral("Current:"));
+    QCOMPARE(Find<QLabel>(window, "Label2")->text(), QStringLiteral("New:"));
+    QCOMPARE(Find<QLabel>(window, "Label3")->text(),
+             QStringLiteral("Highlight MDL file, enter new   Distance value, click SEND. "));
+    QCOMPARE(Find<QLabel>(window, "Label3")->text().size(), 60);
+    QVERIFY(Find<QPushButton>(window, "Command1")->isEnabled());
+    QVERIFY(Find<QPushButton>(window, "Command2")->isEnabled());
+    QCOMPARE(Find<QPushButton>(window, "Command1")->text(), QStringLiteral("EXIT"));
+    QCOMPARE(Find<QPushButton>(window, "Command2")->text(), QStringLiteral("SEND"));
+
+    QTRY_COMPARE(QApplication::focusWidget(), Find<DriveList>(window, "Drive1"));
+    // Taking the focus as the window opens raises Drive1's GotFocus once, and nothing else is raised.
+    QCOMPARE(driveFocus.count(), 1);
+    QCOMPARE(dirFocus.count(), 0);
+    QCOMPARE(clicks.count(), 0);
+    QCOMPARE(Find<DirList>(window, "Dir1")->path(), tree.text(""));
+    auto* file1 = Find<FileList>(window, "File1");
+    QCOMPARE(file1->path(), tree.text(""));
+    QCOMPARE(file1->count(), 2);
+    QCOMPARE(file1->item(0)->text(), QStringLiteral("A.MDL"));
+    QCOMPARE(file1->item(1)->text(), QStringLiteral("b.mdl"));
+    QVERIFY(file1->selectedItems().isEmpty());
+    QVERIFY(file1->fileName().isEmpty());
+
+    QVERIFY(window.modelPath().isEmpty());
+    QVERIFY(!window.modelAccepted());
+    QCOMPARE(window.newDistance(), std::optional<std::int32_t>(0));
+}
+
+QTEST_MAIN(StartupTest)
+#include "StartupTest.moc"

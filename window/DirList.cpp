@@ -1,0 +1,151 @@
+#include "DirList.h"
+
+#include "FolderListing.h"
+#include "MountTable.h"
+#include "PathText.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+
+// Draws each row indented by its depth, with an open folder in front of the path to the open folder and a
+// closed one in front of its subfolders. Kept out of the items so that filling a large list stays cheap.
+class FolderRowDelegate : public QStyledItemDelegate
+{
+public:
+    explicit FolderRowDelegate(DirList* list) : QStyledItemDelegate(list), list_(list) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const int openRow = list_->openRowIndex();
+        const bool open = index.row() <= openRow;
+        const int level = open ? index.row() : openRow + 1;
+        if (openIcon_.isNull()) {
+            // Looked up once: the style searches the icon theme for them.
+            openIcon_ = list_->style()->standardIcon(QStyle::SP_DirOpenIcon);
+            closedIcon_ = list_->style()->standardIcon(QStyle::SP_DirClosedIcon);
+        }
+        option->icon = open ? openIcon_ : closedIcon_;
+        option->features |= QStyleOptionViewItem::HasDecoration;
+        const int size = option->fontMetrics.height();
+        option->decorationSize = QSize(size, size);
+        option->rect.adjust(level * size * 2 / 3, 0, 0, 0);
+    }
+
+private:
+    DirList* list_;
+    mutable QIcon openIcon_;
+    mutable QIcon closedIcon_;
+};
+
+DirList::DirList(QWidget* parent) : QListWidget(parent)
+{
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setItemDelegate(new FolderRowDelegate(this));
+    if (!openFolder(paths::CurrentFolder()))
+        openFolder("/");
+}
+
+QString DirList::path() const
+{
+    return paths::TextFromBytes(path_);
+}
+
+bool DirList::setPath(const QString& path)
+{
+    const QByteArray folder = paths::Clean(paths::BytesFromText(path), path_.isEmpty() ? "/" : path_);
+    const bool changed = folder != path_;
+    if (!openFolder(folder))
+        return false;
+    if (changed)
+        emit Change();
+    return true;
+}
+
+bool DirList::openFolder(const QByteArray& folder)
+{
+    auto subfolders = listing::ReadFolder(folder, listing::EntryKind::Folder);
+    if (!subfolders)
+        return false;
+    subfolders->sortCaseless();
+
+    const auto drives = mounts::ReadDrives();
+    const QByteArray root = mounts::DriveHolding(drives, folder)->mountPoint;
+    std::vector<qsizetype> ancestorEnds{root.size()};
+    QStringList texts;
+    texts.reserve(subfolders->size() + 8);
+    texts.append(paths::DisplayText(root));
+    qsizetype at = root == "/" ? 1 : root.size() + 1;
+    while (at < folder.size()) {
+        qsizetype end = folder.indexOf('/', at);
+        if (end < 0)
+            end = folder.size();
+        ancestorEnds.push_back(end);
+        texts.append(paths::DisplayText(QByteArrayView(folder).sliced(at, end - at)));
+        at = end + 1;
+    }
+    for (qsizetype i = 0; i < subfolders->size(); ++i)
+        texts.append(paths::DisplayText((*subfolders)[i]));
+
+    path_ = folder;
+    ancestorEnds_ = std::move(ancestorEnds);
+    subfolders_ = std::move(*subfolders);
+    clear();
+    addItems(texts);
+    setCurrentRow(openRowIndex());
+    return true;
+}
+
+QByteArray DirList::rowPath(int row) const
+{
+    if (row <= openRowIndex())
+        return path_.left(ancestorEnds_[static_cast<std::size_t>(row)]);
+    return paths::Join(path_, subfolders_[row - openRowIndex() - 1]);
+}
+
+void DirList::openRow(int row)
+{
+    if (row < 0 || row >= count())
+        return;
+    const QByteArray folder = rowPath(row);
+    const bool changed = folder != path_;
+    if (openFolder(folder) && changed)
+        emit Change();
+}
+
+void DirList::focusInEvent(QFocusEvent* event)
+{
+    QListWidget::focusInEvent(event);
+    if (focus_.taken(*event))
+        emit GotFocus();
+}
+
+void DirList::focusOutEvent(QFocusEvent* event)
+{
+    focus_.left(*event);
+    QListWidget::focusOutEvent(event);
+}
+
+void DirList::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QListWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        const QModelIndex index = indexAt(event->position().toPoint());
+        if (index.isValid())
+            openRow(index.row());
+    }
+}
+
+void DirList::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        openRow(currentRow());
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+}

@@ -1,0 +1,43 @@
+// The drive list: a drop-down of the machine's drives (see MountTable) showing the chosen one.
+#pragma once
+
+#include "FocusArrival.h"
+#include "MountTable.h"
+
+#include <QComboBox>
+
+#include <vector>
+
+class DriveList : public QComboBox
+{
+    Q_OBJECT
+public:
+    // Starts on the drive that holds the process's current folder.
+    explicit DriveList(QWidget* parent = nullptr);
+
+    // The chosen drive's mount point, e.g. "/" or "/media/stick".
+    QString drive() const;
+
+    // Shows the drive that holds `path` without raising Change.
+    void showDriveOf(const QString& path);
+
+    // Reads the mount table again; keeps the chosen drive shown when it is still mounted and raises no
+    // Change. The list does this each time it drops down, so drives mounted meanwhile appear.
+    void refresh();
+    void showPopup() override;
+
+signals:
+    void Change();
+    void GotFocus();
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void showDrive(const QByteArray& mountPoint);
+
+    std::vector<mounts::Drive> drives_;
+    bool quiet_ = false;
+    FocusArrival focus_;
+};

@@ -1,0 +1,118 @@
+#include "FileList.h"
+
+#include "FolderListing.h"
+#include "PathText.h"
+
+#include <QFile>
+#include <QFileSystemWatcher>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+FileList::FileList(QWidget* parent) : QListWidget(parent), watcher_(new QFileSystemWatcher(this))
+{
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &FileList::relist);
+    list(paths::CurrentFolder());
+}
+
+QString FileList::path() const
+{
+    return paths::TextFromBytes(path_);
+}
+
+void FileList::setPath(const QString& path)
+{
+    list(paths::Clean(paths::BytesFromText(path), path_.isEmpty() ? "/" : path_));
+}
+
+QString FileList::fileName() const
+{
+    const QByteArray name = fileNameBytes();
+    if (name.isEmpty())
+        return {};
+    QString text = paths::TextFromBytes(name);
+    if (!paths::TextCarriesBytes(paths::Join(path_, name)))
+        text.append(u'/');
+    return text;
+}
+
+QByteArray FileList::fileNameBytes() const
+{
+    const int row = selectedRow();
+    return row >= 0 ? names_[row].toByteArray() : QByteArray();
+}
+
+void FileList::list(const QByteArray& folder)
+{
+    auto names = listing::ReadFolder(folder, listing::EntryKind::RegularFile, &listing::IsModelFileName);
+    listing::NameList sorted = names ? std::move(*names) : listing::NameList();
+    sorted.sortCaseless();
+    QStringList texts;
+    texts.reserve(sorted.size());
+    for (qsizetype i = 0; i < sorted.size(); ++i)
+        texts.append(paths::DisplayText(sorted[i]));
+    path_ = folder;
+    names_ = std::move(sorted);
+    clear();
+    addItems(texts);
+    watch(folder);
+}
+
+void FileList::relist()
+{
+    const QByteArray selected = fileNameBytes();
+    const int top = verticalScrollBar() != nullptr ? verticalScrollBar()->value() : 0;
+    list(path_);
+    if (!selected.isEmpty()) {
+        const qsizetype found = names_.indexOf(selected);
+        if (found >= 0)
+            setCurrentRow(static_cast<int>(found));
+    }
+    verticalScrollBar()->setValue(top);
+}
+
+int FileList::selectedRow() const
+{
+    const QList<QListWidgetItem*> selected = selectedItems();
+    if (selected.isEmpty())
+        return -1;
+    const int row = this->row(selected.front());
+    return row >= 0 && row < names_.size() ? row : -1;
+}
+
+void FileList::watch(const QByteArray& folder)
+{
+    const QStringList watched = watcher_->directories();
+    if (!watched.isEmpty())
+        watcher_->removePaths(watched);
+    // The watcher takes text; a folder whose name the text cannot carry is listed but not followed.
+    if (paths::TextCarriesBytes(folder))
+        watcher_->addPath(QFile::decodeName(folder));
+}
+
+void FileList::mousePressEvent(QMouseEvent* event)
+{
+    QListWidget::mousePressEvent(event);
+    // A press on the selected entry counts as a selection too, so the same file can be looked at again.
+    const QListWidgetItem* item = itemAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && item != nullptr && item->isSelected())
+        emit Click();
+}
+
+void FileList::mouseMoveEvent(QMouseEvent* event)
+{
+    const int before = selectedRow();
+    QListWidget::mouseMoveEvent(event);
+    if (selectedRow() != before && selectedRow() >= 0)
+        emit Click();
+}
+
+void FileList::keyPressEvent(QKeyEvent* event)
+{
+    const int before = selectedRow();
+    QListWidget::keyPressEvent(event);
+    if (selectedRow() != before && selectedRow() >= 0)
+        emit Click();
+}

@@ -1,0 +1,220 @@
+#include "MountTable.h"
+
+#include "PathText.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <map>
+#include <mntent.h>
+#include <poll.h>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace mounts {
+namespace {
+
+// File systems that hold no files of a user's own.
+using namespace std::string_view_literals;
+constexpr std::array PseudoTypes = {
+    "proc"sv,      "sysfs"sv,   "cgroup"sv,          "cgroup2"sv,     "devpts"sv,     "devtmpfs"sv,      "mqueue"sv,
+    "debugfs"sv,   "tracefs"sv, "securityfs"sv,      "pstore"sv,      "bpf"sv,        "configfs"sv,      "fusectl"sv,
+    "hugetlbfs"sv, "autofs"sv,  "binfmt_misc"sv,     "rpc_pipefs"sv,  "nsfs"sv,       "efivarfs"sv,      "selinuxfs"sv,
+    "ramfs"sv,     "nfsd"sv,    "fuse.gvfsd-fuse"sv, "fuse.portal"sv, "fuse.lxcfs"sv, "fuse.snapfuse"sv, "squashfs"sv,
+};
+
+// Asking a network file system about its mount point can block while its server is away.
+constexpr std::array NetworkTypes = {
+    "nfs"sv, "nfs4"sv, "cifs"sv, "smb3"sv, "smbfs"sv, "fuse.sshfs"sv, "ceph"sv, "glusterfs"sv, "afs"sv, "9p"sv,
+};
+
+bool IsUnder(std::string_view path, std::string_view folder)
+{
+    return path == folder ||
+           (path.size() > folder.size() && path.substr(0, folder.size()) == folder && path[folder.size()] == '/');
+}
+
+bool IsRealFileSystem(std::string_view type, std::string_view mountPoint)
+{
+    if (std::find(PseudoTypes.begin(), PseudoTypes.end(), type) != PseudoTypes.end())
+        return false;
+    for (const std::string_view system : {"/proc", "/sys", "/dev"})
+        if (IsUnder(mountPoint, system))
+            return false;
+    // Removable media are mounted under /run/media by some desktops; the rest of /run is run-time state.
+    if (IsUnder(mountPoint, "/run") && !IsUnder(mountPoint, "/run/media"))
+        return false;
+    // A tmpfs is run-time scratch space except where people keep files of their own.
+    if (type == "tmpfs")
+        return mountPoint == "/tmp" || mountPoint == "/var/tmp";
+    // Containers bind single files (hosts, resolv.conf) over the image; only folders are drives.
+    if (std::find(NetworkTypes.begin(), NetworkTypes.end(), type) == NetworkTypes.end()) {
+        struct stat status;
+        const std::string path(mountPoint);
+        if (stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+            return false;
+    }
+    return true;
+}
+
+// Names in the label folder escape bytes as "\xHH" (a blank is "\x20").
+QByteArray UnescapeLabel(const char* name)
+{
+    QByteArray label;
+    for (const char* at = name; *at != '\0'; ++at) {
+        if (at[0] == '\\' && at[1] == 'x' && std::isxdigit(static_cast<unsigned char>(at[2])) &&
+            std::isxdigit(static_cast<unsigned char>(at[3]))) {
+            label.append(static_cast<char>(std::strtol(QByteArray(at + 2, 2).constData(), nullptr, 16)));
+            at += 3;
+        } else {
+            label.append(*at);
+        }
+    }
+    return label;
+}
+
+std::string RealPath(const QByteArray& path)
+{
+    char resolved[PATH_MAX];
+    return realpath(path.constData(), resolved) != nullptr ? std::string(resolved) : std::string();
+}
+
+// Device path (resolved) to volume label.
+std::map<std::string, QString> ReadLabels(const char* labelFolder)
+{
+    std::map<std::string, QString> labels;
+    DIR* dir = opendir(labelFolder);
+    if (dir == nullptr)
+        return labels;
+    while (const dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        const std::string device = RealPath(QByteArray(labelFolder) + '/' + entry->d_name);
+        if (!device.empty())
+            labels[device] = paths::DisplayText(UnescapeLabel(entry->d_name));
+    }
+    closedir(dir);
+    return labels;
+}
+
+QByteArray& MountTableFile()
+{
+    static QByteArray file = "/proc/self/mounts";
+    return file;
+}
+
+QByteArray& LabelFolder()
+{
+    static QByteArray folder = "/dev/disk/by-label";
+    return folder;
+}
+
+// The kernel's mount table reports through poll (POLLPRI) when a mount or unmount has happened since the
+// descriptor last looked, so the drives are read again only then. Other tables are read every time.
+struct Cache
+{
+    int watch = -1;
+    std::vector<Drive> drives;
+
+    void reset()
+    {
+        if (watch >= 0)
+            close(watch);
+        watch = -1;
+        drives.clear();
+    }
+    bool current()
+    {
+        if (watch < 0)
+            return false;
+        pollfd changed{watch, POLLPRI, 0};
+        return poll(&changed, 1, 0) == 0;
+    }
+};
+
+Cache& DriveCache()
+{
+    static Cache cache;
+    return cache;
+}
+
+std::vector<Drive> ReadDrivesFromTable();
+
+} // namespace
+
+void SetTableFiles(const QByteArray& mountTable, const QByteArray& labelFolder)
+{
+    MountTableFile() = mountTable;
+    LabelFolder() = labelFolder;
+    DriveCache().reset();
+}
+
+std::vector<Drive> ReadDrives()
+{
+    Cache& cache = DriveCache();
+    if (cache.current())
+        return cache.drives;
+    cache.reset();
+    // Opened before the table is read, so that a change while reading shows at the next look.
+    if (MountTableFile().startsWith("/proc/"))
+        cache.watch = open(MountTableFile().constData(), O_RDONLY | O_CLOEXEC);
+    cache.drives = ReadDrivesFromTable();
+    return cache.drives;
+}
+
+namespace {
+
+std::vector<Drive> ReadDrivesFromTable()
+{
+    const char* mountTable = MountTableFile().constData();
+    const char* labelFolder = LabelFolder().constData();
+    std::map<QByteArray, QByteArray> devices; // mount point to device; a later mount hides an earlier one
+    if (FILE* table = setmntent(mountTable, "r")) {
+        while (const mntent* entry = getmntent(table)) {
+            if (IsRealFileSystem(entry->mnt_type, entry->mnt_dir))
+                devices[QByteArray(entry->mnt_dir)] = QByteArray(entry->mnt_fsname);
+            else
+                devices.erase(QByteArray(entry->mnt_dir));
+        }
+        endmntent(table);
+    }
+    const auto labels = ReadLabels(labelFolder);
+    std::vector<Drive> drives{{"/", {}}};
+    for (const auto& [mountPoint, device] : devices) {
+        QString label;
+        if (device.startsWith('/')) {
+            const auto found = labels.find(RealPath(device));
+            if (found != labels.end())
+                label = found->second;
+        }
+        if (mountPoint == "/")
+            drives.front().label = label;
+        else
+            drives.push_back({mountPoint, label});
+    }
+    return drives;
+}
+
+} // namespace
+
+const Drive* DriveHolding(const std::vector<Drive>& drives, const QByteArray& path)
+{
+    const Drive* holder = nullptr;
+    for (const Drive& drive : drives) {
+        const std::string_view mountPoint(drive.mountPoint.constData(), drive.mountPoint.size());
+        const bool holds = mountPoint == "/" || IsUnder(std::string_view(path.constData(), path.size()), mountPoint);
+        if (holds && (holder == nullptr || drive.mountPoint.size() > holder->mountPoint.size()))
+            holder = &drive;
+    }
+    return holder;
+}
+
+} // namespace mounts
