@@ -11,7 +11,10 @@
 
 void MainWindow::SetUpAccessibility()
 {
+    // Where the platform names a drop-down by the item it shows (Linux does), the description says what
+    // the list is for.
     Drive1->setAccessibleName(QStringLiteral("Drive"));
+    Drive1->setAccessibleDescription(QStringLiteral("Drive"));
     Dir1->setAccessibleName(QStringLiteral("Folder"));
     File1->setAccessibleName(QStringLiteral("MDL files"));
     // The New box is named by the label above it; the texts carry no access keys, so the buddy adds none.
