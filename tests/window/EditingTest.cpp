@@ -145,7 +145,8 @@ public:
             return Warn("File1 does not list " + name);
         file1->scrollToItem(found.front());
         QTest::mouseClick(file1->viewport(), Qt::LeftButton, {}, file1->visualItemRect(found.front()).center());
-        return file1->fileName() == name;
+        const QList<QListWidgetItem*> selected = file1->selectedItems();
+        return (selected.size() == 1 && selected.front()->text() == name) || Warn(name + " was not selected");
     }
 
     // Typing at the end of the New box, after clicking into it unless it has the focus already.
@@ -368,6 +369,7 @@ private slots:
 
     void folderAndNameJoinWithOneSeparator_data();
     void folderAndNameJoinWithOneSeparator();
+    void namesBeyondAscii();
     void rejectedFileThenSendWritesNothing();
     void shortFiles_data();
     void shortFiles();
@@ -553,6 +555,48 @@ void EditingTest::folderAndNameJoinWithOneSeparator()
     desk.send();
     CHECK_SHOWN(desk, " 31", true, "");
     QCOMPARE(WrongWrite(before, ReadBytes(file.toStdString()), 31), QString());
+}
+
+// A name beyond ASCII reaches its file. A name whose bytes are no UTF-8 is listed, but its text cannot name
+// the file, so it shows as unreadable rather than reaching the file whose name that text would give.
+void EditingTest::namesBeyondAscii()
+{
+    FolderTree tree;
+    tree.folder("Dämme");
+    tree.model("Dämme/Brücke.mdl", 12, 5000);
+    tree.model("Dämme/\xff.mdl", 12, 6000);
+    tree.model("Dämme/?.mdl", 12, 7000);
+    tree.model("Dämme/\xef\xbf\xbd.mdl", 12, 8000); // U+FFFD, the text that shows for the byte FF
+    // The temporary folder removes itself through text, which cannot name the file of the byte FF.
+    const auto removeByteName = qScopeGuard([&tree] { tree.remove("Dämme/\xff.mdl"); });
+    Desk desk(tree.at("Dämme"));
+    QVERIFY(desk.open());
+    QVERIFY(desk.click(QStringLiteral("Brücke.mdl")));
+    QCOMPARE(desk.window.modelPath(), tree.text("Dämme/Brücke.mdl"));
+    CHECK_SHOWN(desk, "5000", true, "");
+    QVERIFY(desk.type("12"));
+    Snapshot before = Take(tree.root());
+    desk.send();
+    CHECK_SHOWN(desk, " 12", true, "");
+    QCOMPARE(Unexpected(before, Take(tree.root()), "Dämme/Brücke.mdl", 12), QString());
+
+    // Both entries show the same text: one is the file named U+FFFD, the other cannot be read.
+    const QList<QListWidgetItem*> same = desk.file1->findItems(QStringLiteral("\uFFFD.mdl"), Qt::MatchExactly);
+    QCOMPARE(same.size(), 2);
+    QStringList shown;
+    for (QListWidgetItem* item : same) {
+        QTest::mouseClick(desk.file1->viewport(), Qt::LeftButton, {}, desk.file1->visualItemRect(item).center());
+        shown.append(desk.label4->text());
+    }
+    shown.sort();
+    QCOMPARE(shown, (QStringList{"8000", "Cannot read"}));
+    if (desk.label4->text() != QStringLiteral("Cannot read"))
+        QTest::mouseClick(desk.file1->viewport(), Qt::LeftButton, {}, desk.file1->visualItemRect(same[0]).center());
+    CHECK_SHOWN(desk, "Cannot read", false, "");
+    before = Take(tree.root());
+    desk.send();
+    CHECK_SHOWN(desk, "Not sent", false, "");
+    QCOMPARE(Unexpected(before, Take(tree.root())), QString());
 }
 
 void EditingTest::rejectedFileThenSendWritesNothing()
@@ -886,7 +930,7 @@ void EditingTest::inspectionFailureCannotRead()
 {
     QFETCH(Break, how);
     if (how == Break::NoPermission && ::geteuid() == 0)
-        QSKIP("file permissions do not bind root");
+        QSKIP("file permissions do not bind root; see window.EditingTest.unprivileged");
     FolderTree tree;
     tree.folder("store");
     tree.model("a.mdl", 12, 5000);
@@ -915,7 +959,7 @@ void EditingTest::inspectionFailureCannotRead()
 void EditingTest::readOnlyFileIsShownAndItsWriteFails()
 {
     if (::geteuid() == 0)
-        QSKIP("file permissions do not bind root");
+        QSKIP("file permissions do not bind root; see window.EditingTest.unprivileged");
     FolderTree tree;
     tree.model("a.mdl", 12, 5000);
     QVERIFY(::chmod(tree.at("a.mdl").constData(), 0444) == 0);
@@ -941,7 +985,7 @@ void EditingTest::writeFailureKeepsWhatWasTyped()
 {
     QFETCH(Break, how);
     if (how == Break::NoPermission && ::geteuid() == 0)
-        QSKIP("file permissions do not bind root");
+        QSKIP("file permissions do not bind root; see window.EditingTest.unprivileged");
     FolderTree tree;
     tree.folder("store");
     tree.model("store/x.mdl", 12, 6000);
