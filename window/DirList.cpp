@@ -21,20 +21,25 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        const auto row = static_cast<std::size_t>(index.row());
-        if (row >= list_->rows_.size())
-            return;
-        const DirList::Row& entry = list_->rows_[row];
-        const QStyle* style = list_->style();
-        option->icon = style->standardIcon(entry.open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon);
+        const int openRow = list_->openRowIndex();
+        const bool open = index.row() <= openRow;
+        const int level = open ? index.row() : openRow + 1;
+        if (openIcon_.isNull()) {
+            // Looked up once: the style searches the icon theme for them.
+            openIcon_ = list_->style()->standardIcon(QStyle::SP_DirOpenIcon);
+            closedIcon_ = list_->style()->standardIcon(QStyle::SP_DirClosedIcon);
+        }
+        option->icon = open ? openIcon_ : closedIcon_;
         option->features |= QStyleOptionViewItem::HasDecoration;
         const int size = option->fontMetrics.height();
         option->decorationSize = QSize(size, size);
-        option->rect.adjust(entry.level * size * 2 / 3, 0, 0, 0);
+        option->rect.adjust(level * size * 2 / 3, 0, 0, 0);
     }
 
 private:
     DirList* list_;
+    mutable QIcon openIcon_;
+    mutable QIcon closedIcon_;
 };
 
 DirList::DirList(QWidget* parent) : QListWidget(parent)
@@ -67,44 +72,47 @@ bool DirList::openFolder(const QByteArray& folder)
     auto subfolders = listing::ReadFolder(folder, listing::EntryKind::Folder);
     if (!subfolders)
         return false;
-    listing::SortCaseless(*subfolders);
+    subfolders->sortCaseless();
 
     const auto drives = mounts::ReadDrives();
     const QByteArray root = mounts::DriveHolding(drives, folder)->mountPoint;
-    std::vector<Row> rows;
+    std::vector<qsizetype> ancestorEnds{root.size()};
     QStringList texts;
-    rows.push_back({root, 0, true});
+    texts.reserve(subfolders->size() + 8);
     texts.append(paths::DisplayText(root));
     qsizetype at = root == "/" ? 1 : root.size() + 1;
     while (at < folder.size()) {
         qsizetype end = folder.indexOf('/', at);
         if (end < 0)
             end = folder.size();
-        rows.push_back({folder.left(end), static_cast<int>(rows.size()), true});
+        ancestorEnds.push_back(end);
         texts.append(paths::DisplayText(QByteArrayView(folder).sliced(at, end - at)));
         at = end + 1;
     }
-    const int openRow = static_cast<int>(rows.size()) - 1;
-    rows.reserve(rows.size() + subfolders->size());
-    texts.reserve(static_cast<qsizetype>(rows.size() + subfolders->size()));
-    for (const QByteArray& name : *subfolders) {
-        rows.push_back({paths::Join(folder, name), openRow + 1, false});
-        texts.append(paths::DisplayText(name));
-    }
+    for (qsizetype i = 0; i < subfolders->size(); ++i)
+        texts.append(paths::DisplayText((*subfolders)[i]));
 
     path_ = folder;
-    rows_ = std::move(rows);
+    ancestorEnds_ = std::move(ancestorEnds);
+    subfolders_ = std::move(*subfolders);
     clear();
     addItems(texts);
-    setCurrentRow(openRow);
+    setCurrentRow(openRowIndex());
     return true;
+}
+
+QByteArray DirList::rowPath(int row) const
+{
+    if (row <= openRowIndex())
+        return path_.left(ancestorEnds_[static_cast<std::size_t>(row)]);
+    return paths::Join(path_, subfolders_[row - openRowIndex() - 1]);
 }
 
 void DirList::openRow(int row)
 {
-    if (row < 0 || row >= static_cast<int>(rows_.size()))
+    if (row < 0 || row >= count())
         return;
-    const QByteArray folder = rows_[static_cast<std::size_t>(row)].path;
+    const QByteArray folder = rowPath(row);
     const bool changed = folder != path_;
     if (openFolder(folder) && changed)
         emit Change();

@@ -2,6 +2,8 @@
 // subfolders, drawn as an indented path. A double-click or Enter opens the highlighted folder.
 #pragma once
 
+#include "FolderListing.h"
+
 #include <QByteArray>
 #include <QListWidget>
 
@@ -36,16 +38,14 @@ protected:
 
 private:
     friend class FolderRowDelegate;
-    struct Row
-    {
-        QByteArray path;
-        int level = 0;
-        bool open = false; // the open folder or one of its ancestors
-    };
 
     bool openFolder(const QByteArray& folder);
     void openRow(int row);
+    // Rows up to the open folder's are its ancestors from the drive's root, then come its subfolders.
+    int openRowIndex() const { return static_cast<int>(ancestorEnds_.size()) - 1; }
+    QByteArray rowPath(int row) const;
 
     QByteArray path_;
-    std::vector<Row> rows_;
+    std::vector<qsizetype> ancestorEnds_; // length of the path of each row up to the open folder's
+    listing::NameList subfolders_;
 };

@@ -9,8 +9,6 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
-#include <algorithm>
-
 FileList::FileList(QWidget* parent) : QListWidget(parent), watcher_(new QFileSystemWatcher(this))
 {
     setUniformItemSizes(true);
@@ -43,18 +41,18 @@ QString FileList::fileName() const
 QByteArray FileList::fileNameBytes() const
 {
     const int row = selectedRow();
-    return row >= 0 ? names_[static_cast<std::size_t>(row)] : QByteArray();
+    return row >= 0 ? names_[row].toByteArray() : QByteArray();
 }
 
 void FileList::list(const QByteArray& folder)
 {
     auto names = listing::ReadFolder(folder, listing::EntryKind::RegularFile, &listing::IsModelFileName);
-    std::vector<QByteArray> sorted = names ? std::move(*names) : std::vector<QByteArray>();
-    listing::SortCaseless(sorted);
+    listing::NameList sorted = names ? std::move(*names) : listing::NameList();
+    sorted.sortCaseless();
     QStringList texts;
-    texts.reserve(static_cast<qsizetype>(sorted.size()));
-    for (const QByteArray& name : sorted)
-        texts.append(paths::DisplayText(name));
+    texts.reserve(sorted.size());
+    for (qsizetype i = 0; i < sorted.size(); ++i)
+        texts.append(paths::DisplayText(sorted[i]));
     path_ = folder;
     names_ = std::move(sorted);
     clear();
@@ -68,9 +66,9 @@ void FileList::relist()
     const int top = verticalScrollBar() != nullptr ? verticalScrollBar()->value() : 0;
     list(path_);
     if (!selected.isEmpty()) {
-        const auto found = std::find(names_.begin(), names_.end(), selected);
-        if (found != names_.end())
-            setCurrentRow(static_cast<int>(found - names_.begin()));
+        const qsizetype found = names_.indexOf(selected);
+        if (found >= 0)
+            setCurrentRow(static_cast<int>(found));
     }
     verticalScrollBar()->setValue(top);
 }
@@ -81,7 +79,7 @@ int FileList::selectedRow() const
     if (selected.isEmpty())
         return -1;
     const int row = this->row(selected.front());
-    return row >= 0 && row < static_cast<int>(names_.size()) ? row : -1;
+    return row >= 0 && row < names_.size() ? row : -1;
 }
 
 void FileList::watch(const QByteArray& folder)

@@ -2,10 +2,10 @@
 // sorted without regard to case. It follows files appearing in and vanishing from its folder by itself.
 #pragma once
 
+#include "FolderListing.h"
+
 #include <QByteArray>
 #include <QListWidget>
-
-#include <vector>
 
 class QFileSystemWatcher;
 
@@ -48,6 +48,6 @@ private:
     void watch(const QByteArray& folder);
 
     QByteArray path_;
-    std::vector<QByteArray> names_;
+    listing::NameList names_;
     QFileSystemWatcher* watcher_ = nullptr;
 };
