@@ -12,7 +12,7 @@
 namespace model {
 namespace {
 
-// Blank, tab, line feed and carriage return.
+// The characters removed before reading: blank, tab, line feed and carriage return.
 constexpr bool IsBlank(char c)
 {
     constexpr std::uint64_t blanks = 1ull << ' ' | 1ull << '\t' | 1ull << '\n' | 1ull << '\r';
@@ -170,8 +170,9 @@ struct Decimal
     std::int64_t exponent = 0;
 };
 
-// Below 2^52, so that no decimal of that many digits lies within half a unit of the last place of a halfway
-// point without being one: rounding the decimal exactly gives what rounding its nearest double gives.
+// A mantissa of at most 15 digits lies below 2^52, so no such decimal comes within half a unit in the last
+// place of a halfway point without being one: rounding the decimal exactly gives what rounding its nearest
+// double gives. Longer ones take the way through the double.
 constexpr std::int64_t MaxExactDigits = 15;
 
 std::int64_t SkipZeros(BlankFreeCursor& cursor)
@@ -254,7 +255,7 @@ Decimal ReadDecimal(BlankFreeCursor& cursor)
     return number;
 }
 
-// 10^0 to 10^16, all that a number of at most MaxExactDigits digits between 0.1 and 10^10 needs.
+// 10^0 to 10^16, more than RoundExactly ever shifts by.
 constexpr auto PowersOfTen = [] {
     std::array<std::uint64_t, 17> powers{};
     std::uint64_t power = 1;
@@ -269,14 +270,13 @@ constexpr auto PowersOfTen = [] {
 // nearest double, without converting to one.
 std::optional<std::int32_t> RoundExactly(const Decimal& number)
 {
+    // The number is at least 0.1 and below 10^10 with at most 15 digits, so -10 <= shift <= 15.
     const std::int64_t shift = number.scale - number.exponent;
     std::uint64_t rounded = 0;
     if (shift <= 0) {
-        rounded =
-            number.mantissa * PowersOfTen[static_cast<std::size_t>(-shift)]; // below 10^10, as order is at most 10
+        rounded = number.mantissa * PowersOfTen[static_cast<std::size_t>(-shift)];
     } else {
-        const std::uint64_t divisor =
-            PowersOfTen[static_cast<std::size_t>(shift)]; // shift <= 16, as the number is at least 0.1
+        const std::uint64_t divisor = PowersOfTen[static_cast<std::size_t>(shift)];
         rounded = number.mantissa / divisor;
         const std::uint64_t twiceRest = number.mantissa % divisor * 2;
         if (twiceRest > divisor || (twiceRest == divisor && rounded % 2 != 0))
