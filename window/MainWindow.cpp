@@ -107,6 +107,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Custo
     connect(Text1, &QLineEdit::textChanged, this, &MainWindow::Text1_Change);
     connect(Command1, &QPushButton::clicked, this, &MainWindow::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &MainWindow::Command2_Click);
+    SetUpAccessibility();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

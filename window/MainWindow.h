@@ -1,6 +1,7 @@
 // The program's one window, "vespran": ten controls at fixed places and one handler per control event.
 // DriveList, DirList and FileList are the browsing controls; the model library reads and writes the files.
-// Browsing and EXIT are handled in MainWindow.cpp, inspection and editing in MainWindowEditing.cpp.
+// Browsing and EXIT are handled in MainWindow.cpp, inspection and editing in MainWindowEditing.cpp, and
+// MainWindowAccessibility.cpp gives the controls the names that assistive technology speaks.
 #pragma once
 
 #include <QString>
@@ -42,6 +43,7 @@ private slots:
 
 private:
     void EndProgram();
+    void SetUpAccessibility();
 
     QPushButton* Command2 = nullptr; // SEND
     QLineEdit* Text1 = nullptr;      // the New box

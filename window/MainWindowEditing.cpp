@@ -2,12 +2,92 @@
 // drive or folder list.
 #include "MainWindow.h"
 
-void MainWindow::Drive1_GotFocus() {}
+#include "DistanceText.h"
+#include "FileList.h"
+#include "ModelFile.h"
 
-void MainWindow::Dir1_GotFocus() {}
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 
-void MainWindow::File1_Click() {}
+#include <string>
+#include <string_view>
+#include <variant>
 
-void MainWindow::Text1_Change() {}
+namespace {
 
-void MainWindow::Command2_Click() {}
+// The model library takes paths as the file system names them. FileList gives a name that its text cannot
+// carry back with a "/" after it, so such a path fails to open instead of reaching another file.
+std::string FileSystemPath(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+QString ShownText(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+void MainWindow::Drive1_GotFocus()
+{
+    Label4->setText(QString());
+    Text1->setEnabled(false);
+}
+
+void MainWindow::Dir1_GotFocus()
+{
+    Label4->setText(QString());
+    Text1->setEnabled(false);
+}
+
+void MainWindow::File1_Click()
+{
+    QString path = File1->path();
+    if (!path.endsWith(u'/'))
+        path.append(u'/');
+    // Stored before the file is opened, so that ModelPath names the clicked file whatever the inspection finds.
+    ModelPath = path + File1->fileName();
+    ModelAccepted = false;
+    const model::InspectResult inspected = model::InspectModel(FileSystemPath(ModelPath));
+    const auto* record = std::get_if<model::ModelRecord>(&inspected);
+    if (record == nullptr) {
+        Label4->setText(QStringLiteral("Cannot read"));
+        Text1->setEnabled(false);
+    } else if (!model::IsAccepted(*record)) {
+        Label4->setText(QStringLiteral("Not TAVO"));
+        Text1->setEnabled(false);
+    } else {
+        ModelAccepted = true;
+        Label4->setText(ShownText(model::FormatDistance(record->Distance)));
+        Text1->setEnabled(true);
+    }
+}
+
+void MainWindow::Text1_Change()
+{
+    // Only ASCII digits are digits to the parser, so any other character simply ends the number.
+    const QByteArray text = Text1->text().toUtf8();
+    NewDistance = model::ParseDistance(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+}
+
+void MainWindow::Command2_Click()
+{
+    if (!ModelAccepted) {
+        Label4->setText(QStringLiteral("Not sent"));
+        return;
+    }
+    // The box keeps its text in both refusals below, so nothing the user typed is lost.
+    if (!NewDistance) {
+        Label4->setText(QStringLiteral("Out of range"));
+        return;
+    }
+    if (!model::WriteDistance(FileSystemPath(ModelPath), *NewDistance).Succeeded()) {
+        Label4->setText(QStringLiteral("Write failed"));
+        return;
+    }
+    Label4->setText(ShownText(model::FormatSentDistance(*NewDistance)));
+    // Emptying the box runs Text1_Change at once, which sets NewDistance back to 0.
+    Text1->clear();
+}

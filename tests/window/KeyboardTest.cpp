@@ -38,22 +38,26 @@ private slots:
 
 void KeyboardTest::tabOrder_data()
 {
+    QTest::addColumn<QString>("start");
     QTest::addColumn<bool>("newBoxEnabled");
     QTest::addColumn<bool>("backwards");
     QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("Tab, New box disabled")
-        << false << false << QStringList{"Dir1", "File1", "Command2", "Command1", "Drive1", "Dir1"};
+        << "Drive1" << false << false << QStringList{"Dir1", "File1", "Command2", "Command1", "Drive1", "Dir1"};
     QTest::newRow("Shift+Tab, New box disabled")
-        << false << true << QStringList{"Command1", "Command2", "File1", "Dir1", "Drive1", "Command1"};
+        << "Drive1" << false << true << QStringList{"Command1", "Command2", "File1", "Dir1", "Drive1", "Command1"};
+    // Forward from Drive1 the focus passes Dir1, whose GotFocus disables the New box, so this walk starts
+    // where the New box is reached next; once Drive1 takes the focus again the box is passed over.
     QTest::newRow("Tab, New box enabled")
-        << true << false << QStringList{"Dir1", "File1", "Text1", "Command2", "Command1", "Drive1"};
+        << "File1" << true << false << QStringList{"Text1", "Command2", "Command1", "Drive1", "Dir1", "File1"};
     QTest::newRow("Shift+Tab, New box enabled")
-        << true << true << QStringList{"Command1", "Command2", "Text1", "File1", "Dir1", "Drive1"};
+        << "Drive1" << true << true << QStringList{"Command1", "Command2", "Text1", "File1", "Dir1", "Drive1"};
 }
 
 void KeyboardTest::tabOrder()
 {
+    QFETCH(QString, start);
     QFETCH(bool, newBoxEnabled);
     QFETCH(bool, backwards);
     QFETCH(QStringList, expected);
@@ -65,6 +69,8 @@ void KeyboardTest::tabOrder()
     // The window must be active, or focus moves do not happen as they do on a desktop.
     QVERIFY(ShowActive(window));
     QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Drive1"));
+    Find<QWidget>(window, qPrintable(start))->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), start);
     Find<QLineEdit>(window, "Text1")->setEnabled(newBoxEnabled);
 
     const QStringList visited = backwards ? Visit(Qt::Key_Backtab, Qt::ShiftModifier, int(expected.size()))

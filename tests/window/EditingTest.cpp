@@ -1,0 +1,1200 @@
+// Inspection and editing in the real window, driven with the mouse and the keyboard on folders of real model
+// files: clicking a file, the New box, SEND and the clearing of the display. After every SEND the test reads
+// back every file of the tree and allows exactly the four Distance bytes of the accepted file to change.
+#include "MainWindow.h"
+#include "WindowTestSupport.h"
+
+#include "DirList.h"
+#include "DriveList.h"
+#include "FileList.h"
+#include "ModelRecord.h"
+#include "SampleModels.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Distance = std::optional<std::int32_t>;
+
+} // namespace
+
+namespace QTest {
+template <> char* toString(const Distance& distance)
+{
+    return distance ? QTest::toString(*distance) : qstrdup("out of range");
+}
+} // namespace QTest
+
+namespace {
+
+// Every entry under a folder as it stands on disk, by path relative to that folder: what kind it is and,
+// for a file its bytes, for a symbolic link its target.
+using Snapshot = std::map<std::string, std::pair<char, std::string>>;
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Snapshot Take(const QByteArray& root)
+{
+    Snapshot snapshot;
+    const fs::path base(root.toStdString());
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(base)) {
+        const std::string key = entry.path().lexically_relative(base).string();
+        const fs::file_status status = entry.symlink_status();
+        if (fs::is_symlink(status))
+            snapshot[key] = {'l', fs::read_symlink(entry.path()).string()};
+        else if (fs::is_regular_file(status))
+            snapshot[key] = {'f', ReadBytes(entry.path())};
+        else if (fs::is_directory(status))
+            snapshot[key] = {'d', {}};
+        else
+            snapshot[key] = {'o', {}};
+    }
+    return snapshot;
+}
+
+// What is wrong with the written file `after`, given its bytes `before` and the Distance written into it:
+// its length must be that of `before` or the length that just holds the record, the four Distance bytes must
+// hold the value least significant byte first, and every byte it had before must be the same. Empty if right.
+QString WrongWrite(const std::string& before, const std::string& after, std::int32_t distance)
+{
+    const auto end = static_cast<std::size_t>(model::RecordEnd);
+    const auto at = static_cast<std::size_t>(model::DistanceOffset);
+    if (after.size() != std::max(before.size(), end))
+        return QStringLiteral("length %1 after, %2 before").arg(after.size()).arg(before.size());
+    const auto bits = static_cast<std::uint32_t>(distance);
+    for (std::size_t i = 0; i < 4; ++i)
+        if (static_cast<std::uint8_t>(after[at + i]) != static_cast<std::uint8_t>(bits >> (8 * i)))
+            return QStringLiteral("Distance byte %1 holds %2").arg(at + i).arg(std::uint8_t(after[at + i]), 2, 16);
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if ((i < at || i >= end) && after[i] != before[i])
+            return QStringLiteral("byte %1 changed").arg(i);
+    return {};
+}
+
+// Where the tree `after` differs from `before` other than by `distance` having been written into the file
+// `written` (relative to the tree; empty when nothing may have changed). Empty when it does not.
+QString Unexpected(const Snapshot& before, const Snapshot& after, const std::string& written = {},
+                   std::int32_t distance = 0)
+{
+    for (const auto& [key, entry] : after)
+        if (!before.count(key))
+            return QStringLiteral("%1 appeared").arg(QString::fromStdString(key));
+    for (const auto& [key, entry] : before) {
+        const auto found = after.find(key);
+        const QString name = QString::fromStdString(key);
+        if (found == after.end())
+            return QStringLiteral("%1 vanished").arg(name);
+        if (key == written) {
+            if (entry.first != 'f' || found->second.first != 'f')
+                return QStringLiteral("%1 is no file (%2 before, %3 after)")
+                    .arg(name)
+                    .arg(QChar(entry.first))
+                    .arg(QChar(found->second.first));
+            const QString wrong = WrongWrite(entry.second, found->second.second, distance);
+            if (!wrong.isEmpty())
+                return name + QStringLiteral(": ") + wrong;
+        } else if (found->second != entry) {
+            return QStringLiteral("%1 changed").arg(name);
+        }
+    }
+    if (!written.empty() && !before.count(written))
+        return QStringLiteral("%1 was not there to be written").arg(QString::fromStdString(written));
+    return {};
+}
+
+// The window opened in `folder` as the program opens it, with its controls at hand and the steps a person
+// takes, each made of real mouse and key events. A step that cannot be taken warns and gives false.
+class Desk
+{
+public:
+    explicit Desk(const QByteArray& folder) : inFolder(folder) {}
+
+    // Shows the window and waits for the focus to reach Drive1, as it does when the program starts.
+    bool open()
+    {
+        // The window must be active, or focus moves do not happen as they do on a desktop.
+        return ShowActive(window) && QTest::qWaitFor([this] { return QApplication::focusWidget() == drive1; });
+    }
+
+    // A click on the entry `name` of the file list.
+    bool click(const QString& name)
+    {
+        const QList<QListWidgetItem*> found = file1->findItems(name, Qt::MatchExactly);
+        if (found.size() != 1)
+            return Warn("File1 does not list " + name);
+        file1->scrollToItem(found.front());
+        QTest::mouseClick(file1->viewport(), Qt::LeftButton, {}, file1->visualItemRect(found.front()).center());
+        const QList<QListWidgetItem*> selected = file1->selectedItems();
+        return (selected.size() == 1 && selected.front()->text() == name) || Warn(name + " was not selected");
+    }
+
+    // Typing at the end of the New box, after clicking into it unless it has the focus already.
+    bool type(const QString& keys)
+    {
+        if (!text1->isEnabled())
+            return Warn("the New box is disabled");
+        if (QApplication::focusWidget() != text1) {
+            QTest::mouseClick(text1, Qt::LeftButton);
+            if (QApplication::focusWidget() != text1)
+                return Warn("a click into the New box did not give it the focus");
+        }
+        QTest::keyClick(text1, Qt::Key_End);
+        Keys(keys);
+        return true;
+    }
+
+    // Replacing the whole text of the New box.
+    bool retype(const QString& keys)
+    {
+        if (!type(QString()))
+            return false;
+        QTest::keyClick(text1, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(text1, Qt::Key_Delete);
+        Keys(keys);
+        return true;
+    }
+
+    void send() { QTest::mouseClick(send1, Qt::LeftButton); }
+
+    // Tab (or Shift+Tab) pressed until `target` has the focus.
+    bool tabTo(QWidget* target, bool backwards = false)
+    {
+        for (int i = 0; i < 12 && QApplication::focusWidget() != target; ++i)
+            QTest::keyClick(QApplication::focusWidget(), backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+                            backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        return QApplication::focusWidget() == target || Warn("Tab never reached " + target->objectName());
+    }
+
+    // A click on the open folder's row in the directory list, which opens nothing.
+    bool clickIntoDir1()
+    {
+        QListWidgetItem* open = dir1->currentItem();
+        if (open == nullptr)
+            return Warn("Dir1 shows no open folder");
+        QTest::mouseClick(dir1->viewport(), Qt::LeftButton, {}, dir1->visualItemRect(open).center());
+        return QApplication::focusWidget() == dir1 || Warn("a click into Dir1 did not give it the focus");
+    }
+
+    // A double-click on the row `name` of the directory list, which opens that folder.
+    bool openFolder(const QString& name)
+    {
+        const QList<QListWidgetItem*> found = dir1->findItems(name, Qt::MatchExactly);
+        if (found.size() != 1)
+            return Warn("Dir1 shows no row " + name);
+        const QPoint centre = dir1->visualItemRect(found.front()).center();
+        QTest::mouseClick(dir1->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(dir1->viewport(), Qt::LeftButton, {}, centre);
+        return file1->path().endsWith(name) || Warn("Dir1 did not open " + name);
+    }
+
+    const InFolder inFolder; // first: the lists start in the process's current folder
+    MainWindow window;
+    DriveList* const drive1 = Find<DriveList>(window, "Drive1");
+    DirList* const dir1 = Find<DirList>(window, "Dir1");
+    FileList* const file1 = Find<FileList>(window, "File1");
+    QLineEdit* const text1 = Find<QLineEdit>(window, "Text1");
+    QPushButton* const send1 = Find<QPushButton>(window, "Command2");
+    QPushButton* const exit1 = Find<QPushButton>(window, "Command1");
+    QLabel* const label4 = Find<QLabel>(window, "Label4");
+
+private:
+    // Key presses into the New box; a character beyond ASCII comes as the text of a key with no code, the
+    // way a keyboard layout or input method delivers it.
+    void Keys(const QString& keys)
+    {
+        for (const QChar key : keys) {
+            if (key.unicode() < 0x80)
+                QTest::keyClick(text1, key.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, text1, Qt::Key_unknown, QString(key), Qt::NoModifier);
+        }
+    }
+
+    static bool Warn(const QString& why)
+    {
+        qWarning("%s", qPrintable(why));
+        return false;
+    }
+};
+
+// What the user and the program see after an event, for comparing with one expectation at a time.
+#define CHECK_SHOWN(desk, wantedLabel4, wantedEnabled, wantedText)                                                     \
+    do {                                                                                                               \
+        QCOMPARE((desk).label4->text(), QString(wantedLabel4));                                                        \
+        QCOMPARE((desk).text1->isEnabled(), wantedEnabled);                                                            \
+        QCOMPARE((desk).text1->text(), QString(wantedText));                                                           \
+        QVERIFY((desk).send1->isEnabled());                                                                            \
+    } while (false)
+
+// Records, for each change of a widget's enabled state, what Label4 showed at that moment.
+class EnabledWatch : public QObject
+{
+public:
+    EnabledWatch(QWidget* watched, const QLabel* label) : label_(label) { watched->installEventFilter(this); }
+    QStringList seen;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::EnabledChange)
+            seen.append(label_->text());
+        return false;
+    }
+
+private:
+    const QLabel* label_;
+};
+
+// What assistive technology is told while a test listens.
+struct Heard
+{
+    QObject* object;
+    QAccessible::Event type;
+};
+std::vector<Heard> heard;
+
+void Listen(QAccessibleEvent* event)
+{
+    heard.push_back({event->object(), event->type()});
+}
+
+int NameChangesOf(const QObject* object)
+{
+    return int(std::count_if(heard.begin(), heard.end(), [object](const Heard& h) {
+        return h.object == object && h.type == QAccessible::NameChanged;
+    }));
+}
+
+// Removes a file that a test had to place outside its temporary tree.
+class Removes
+{
+public:
+    explicit Removes(QByteArray path) : path_(std::move(path)) {}
+    ~Removes()
+    {
+        if (!path_.isEmpty())
+            ::unlink(path_.constData());
+    }
+    Removes(const Removes&) = delete;
+    Removes& operator=(const Removes&) = delete;
+
+private:
+    QByteArray path_;
+};
+
+enum class Event
+{
+    ClickAccepted,
+    ClickRejected,
+    ClickUnreadable,
+    TypeDigit,
+    Send,
+    TabToDrive1,
+    ClickIntoDir1,
+    ChangeDrive1,
+    ChangeDir1,
+};
+
+enum class Prior
+{
+    Accepted, // a.mdl clicked, "77" typed
+    Rejected, // then r.mdl clicked
+};
+
+// Ways of breaking a file that the window has already listed or inspected. Each is done to the target of
+// a link, in a folder File1 does not show, so that the list stays as it is.
+enum class Break
+{
+    Vanish,
+    Folder,
+    Fifo,
+    NoPermission,
+};
+
+void BreakFile(const FolderTree& tree, const QByteArray& relative, Break how)
+{
+    if (how == Break::NoPermission) {
+        QVERIFY(::chmod(tree.at(relative).constData(), 0) == 0);
+        return;
+    }
+    tree.remove(relative);
+    if (how == Break::Folder)
+        tree.folder(relative);
+    else if (how == Break::Fifo)
+        tree.fifo(relative);
+}
+
+void AddBreakRows()
+{
+    QTest::addColumn<Break>("how");
+    QTest::newRow("the file vanished") << Break::Vanish;
+    QTest::newRow("a folder in its place") << Break::Folder;
+    QTest::newRow("a FIFO in its place") << Break::Fifo;
+    QTest::newRow("no permission") << Break::NoPermission;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Event)
+Q_DECLARE_METATYPE(Prior)
+Q_DECLARE_METATYPE(Break)
+
+class EditingTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void eachEventHasItsEffect_data();
+    void eachEventHasItsEffect();
+
+    void folderAndNameJoinWithOneSeparator_data();
+    void folderAndNameJoinWithOneSeparator();
+    void namesBeyondAscii();
+    void rejectedFileThenSendWritesNothing();
+    void shortFiles_data();
+    void shortFiles();
+    void sendBeforeAnyClickWritesNothing();
+    void sendWritesTheParsedValue_data();
+    void sendWritesTheParsedValue();
+    void twoSendsWriteTheValueThenZero();
+    void reinspectionShowsThePlainForm();
+    void focusAwayThenSendStillWrites_data();
+    void focusAwayThenSendStillWrites();
+    void valueCarriesToTheNextAcceptedFile();
+    void acceptedThenRejectedThenAcceptedAgain();
+    void typingChangesNothingElse_data();
+    void typingChangesNothingElse();
+    void gotFocusOfDrive1AtStartChangesNothing();
+    void label4IsSetBeforeTheNewBoxState_data();
+    void label4IsSetBeforeTheNewBoxState();
+
+    void inspectionFailureCannotRead_data();
+    void inspectionFailureCannotRead();
+    void readOnlyFileIsShownAndItsWriteFails();
+    void writeFailureKeepsWhatWasTyped_data();
+    void writeFailureKeepsWhatWasTyped();
+    void outOfRangeIsNotSent_data();
+    void outOfRangeIsNotSent();
+
+    void keyboardOnly();
+
+    void accessibleNames_data();
+    void accessibleNames();
+    void driveListSpeaksTheShownDrive();
+    void label4SpeaksItsText();
+    void label4ChangesReachAssistiveTechnology();
+};
+
+// One row per event of the window's state table. Each starts from an accepted or a rejected file with
+// "77" typed, takes one event by mouse or keyboard and compares every value, what is shown and the disk.
+void EditingTest::eachEventHasItsEffect_data()
+{
+    QTest::addColumn<Prior>("prior");
+    QTest::addColumn<Event>("event");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<int>("newDistance");
+    QTest::addColumn<QString>("label4");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("written");
+
+    const auto row = [](const char* name, Prior prior, Event event, const char* path, bool accepted, int newDistance,
+                        const char* label4, bool enabled, const char* text, const char* written) {
+        QTest::newRow(name) << prior << event << QByteArray(path) << accepted << newDistance << QString(label4)
+                            << enabled << QString(text) << QByteArray(written);
+    };
+    const auto A = Prior::Accepted;
+    const auto R = Prior::Rejected;
+    using enum Event;
+    // clang-format off
+    // name, state before, event, ModelPath, ModelAccepted, NewDistance, Label4, New box enabled, its text, file written
+    row("File1 Click, marker 12",    R, ClickAccepted,   "b.mdl",    true,  77,  "-3",          true,  "77",  "");
+    row("File1 Click, other marker", A, ClickRejected,   "r.mdl",    false, 77,  "Not TAVO",    false, "77",  "");
+    row("File1 Click, unreadable",   A, ClickUnreadable, "gone.mdl", false, 77,  "Cannot read", false, "77",  "");
+    row("Change of Text1",           A, TypeDigit,       "a.mdl",    true,  771, "5000",        true,  "771", "");
+    row("SEND, ModelAccepted true",  A, Send,            "a.mdl",    true,  0,   " 77",         true,  "",    "a.mdl");
+    row("SEND, ModelAccepted false", R, Send,            "r.mdl",    false, 77,  "Not sent",    false, "77",  "");
+    row("GotFocus of Drive1",        A, TabToDrive1,     "a.mdl",    true,  77,  "",            false, "77",  "");
+    row("GotFocus of Dir1",          A, ClickIntoDir1,   "a.mdl",    true,  77,  "",            false, "77",  "");
+    row("Change of Drive1",          A, ChangeDrive1,    "a.mdl",    true,  77,  "5000",        true,  "77",  "");
+    row("Change of Dir1",            A, ChangeDir1,      "a.mdl",    true,  77,  "5000",        true,  "77",  "");
+    // clang-format on
+}
+
+void EditingTest::eachEventHasItsEffect()
+{
+    QFETCH(Prior, prior);
+    QFETCH(Event, event);
+    QFETCH(QByteArray, path);
+    QFETCH(bool, accepted);
+    QFETCH(int, newDistance);
+    QFETCH(QString, label4);
+    QFETCH(bool, enabled);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, written);
+
+    FolderTree tree;
+    const FakeMounts mounts(tree, "@/devA @/driveA ext4 rw 0 0\n@/devB @/driveB ext4 rw 0 0\n");
+    tree.file("devA");
+    tree.file("devB");
+    tree.folder("driveA");
+    tree.folder("driveA/sub");
+    tree.folder("driveB");
+    tree.folder("store");
+    tree.model("driveA/a.mdl", 12, 5000);
+    tree.model("driveA/b.mdl", 12, -3);
+    tree.model("driveA/r.mdl", 7, 9);
+    tree.model("driveA/sub/c.mdl", 12, 1);
+    tree.model("driveB/d.mdl", 12, 2);
+    tree.model("store/gone.mdl", 12, 3);
+    tree.link("driveA/gone.mdl", tree.at("store/gone.mdl"));
+
+    Desk desk(tree.at("driveA"));
+    QVERIFY(desk.open());
+    QVERIFY(desk.click("a.mdl"));
+    QVERIFY(desk.type("77"));
+    if (prior == Prior::Rejected)
+        QVERIFY(desk.click("r.mdl"));
+    tree.remove("store/gone.mdl");
+    const Snapshot before = Take(tree.root());
+
+    switch (event) {
+    case Event::ClickAccepted:
+        QVERIFY(desk.click("b.mdl"));
+        break;
+    case Event::ClickRejected:
+        QVERIFY(desk.click("r.mdl"));
+        break;
+    case Event::ClickUnreadable:
+        QVERIFY(desk.click("gone.mdl"));
+        break;
+    case Event::TypeDigit:
+        QVERIFY(desk.type("1"));
+        break;
+    case Event::Send:
+        desk.send();
+        break;
+    case Event::TabToDrive1:
+        QVERIFY(desk.tabTo(desk.drive1));
+        break;
+    case Event::ClickIntoDir1:
+        QVERIFY(desk.clickIntoDir1());
+        break;
+    case Event::ChangeDrive1:
+        // Keys sent to Drive1 while the focus stays in the New box: the Change alone, without a GotFocus.
+        QTest::keyClick(desk.drive1, Qt::Key_Down);
+        QCOMPARE(desk.file1->path(), tree.text("driveB"));
+        break;
+    case Event::ChangeDir1:
+        QTest::keyClick(desk.dir1, Qt::Key_Down);
+        QTest::keyClick(desk.dir1, Qt::Key_Return);
+        QCOMPARE(desk.file1->path(), tree.text("driveA/sub"));
+        break;
+    }
+
+    QCOMPARE(desk.window.modelPath(), tree.text("driveA/" + path));
+    QCOMPARE(desk.window.modelAccepted(), accepted);
+    QCOMPARE(desk.window.newDistance(), Distance(newDistance));
+    CHECK_SHOWN(desk, label4, enabled, text);
+    const std::string writtenFile = written.isEmpty() ? std::string() : "driveA/" + written.toStdString();
+    QCOMPARE(Unexpected(before, Take(tree.root()), writtenFile, 77), QString());
+}
+
+// The clicked file's path is its folder's path, one "/" unless the folder path ends in one, and its name.
+// The root folder is the one folder whose path ends in "/"; the file for it is made there only when the
+// test may write to "/" (as it may in the CI container, which runs as root), and removed at the end.
+void EditingTest::folderAndNameJoinWithOneSeparator_data()
+{
+    QTest::addColumn<bool>("inRoot");
+    QTest::newRow("the root folder") << true;
+    QTest::newRow("any other folder") << false;
+}
+
+void EditingTest::folderAndNameJoinWithOneSeparator()
+{
+    QFETCH(bool, inRoot);
+    FolderTree tree;
+    const QByteArray name = "vespran-editing-" + QByteArray::number(::getpid()) + ".mdl";
+    const QByteArray folder = inRoot ? QByteArray("/") : tree.root();
+    const QByteArray file = inRoot ? "/" + name : tree.at(name);
+    if (inRoot && ::access("/", W_OK) != 0)
+        QSKIP("the root folder cannot be written here");
+    samples::WriteSampleModel(file.toStdString(), 12, 5000);
+    const Removes removes(inRoot ? file : QByteArray());
+    const std::string before = ReadBytes(file.toStdString());
+
+    Desk desk(folder);
+    QVERIFY(desk.open());
+    QCOMPARE(desk.file1->path().endsWith(u'/'), inRoot);
+    QVERIFY(desk.click(QString::fromLatin1(name)));
+    QCOMPARE(desk.window.modelPath(), QString::fromLatin1(file));
+    QVERIFY(desk.window.modelAccepted());
+    CHECK_SHOWN(desk, "5000", true, "");
+    QVERIFY(desk.type("31"));
+    desk.send();
+    CHECK_SHOWN(desk, " 31", true, "");
+    QCOMPARE(WrongWrite(before, ReadBytes(file.toStdString()), 31), QString());
+}
+
+// A name beyond ASCII reaches its file. A name whose bytes are no UTF-8 is listed, but its text cannot name
+// the file, so it shows as unreadable rather than reaching the file whose name that text would give.
+void EditingTest::namesBeyondAscii()
+{
+    FolderTree tree;
+    tree.folder("Dämme");
+    tree.model("Dämme/Brücke.mdl", 12, 5000);
+    tree.model("Dämme/\xff.mdl", 12, 6000);
+    tree.model("Dämme/?.mdl", 12, 7000);
+    tree.model("Dämme/\xef\xbf\xbd.mdl", 12, 8000); // U+FFFD, the text that shows for the byte FF
+    // The temporary folder removes itself through text, which cannot name the file of the byte FF.
+    const auto removeByteName = qScopeGuard([&tree] { tree.remove("Dämme/\xff.mdl"); });
+    Desk desk(tree.at("Dämme"));
+    QVERIFY(desk.open());
+    QVERIFY(desk.click(QStringLiteral("Brücke.mdl")));
+    QCOMPARE(desk.window.modelPath(), tree.text("Dämme/Brücke.mdl"));
+    CHECK_SHOWN(desk, "5000", true, "");
+    QVERIFY(desk.type("12"));
+    Snapshot before = Take(tree.root());
+    desk.send();
+    CHECK_SHOWN(desk, " 12", true, "");
+    QCOMPARE(Unexpected(before, Take(tree.root()), "Dämme/Brücke.mdl", 12), QString());
+
+    // Both entries show the same text: one is the file named U+FFFD, the other cannot be read.
+    const QList<QListWidgetItem*> same = desk.file1->findItems(QStringLiteral("\uFFFD.mdl"), Qt::MatchExactly);
+    QCOMPARE(same.size(), 2);
+    QStringList shown;
+    for (QListWidgetItem* item : same) {
+        QTest::mouseClick(desk.file1->viewport(), Qt::LeftButton, {}, desk.file1->visualItemRect(item).center());
+        shown.append(desk.label4->text());
+    }
+    shown.sort();
+    QCOMPARE(shown, (QStringList{"8000", "Cannot read"}));
+    if (desk.label4->text() != QStringLiteral("Cannot read"))
+        QTest::mouseClick(desk.file1->viewport(), Qt::LeftButton, {}, desk.file1->visualItemRect(same[0]).center());
+    CHECK_SHOWN(desk, "Cannot read", false, "");
+    before = Take(tree.root());
+    desk.send();
+    CHECK_SHOWN(desk, "Not sent", false, "");
+    QCOMPARE(Unexpected(before, Take(tree.root())), QString());
+}
+
+void EditingTest::rejectedFileThenSendWritesNothing()
+{
+    FolderTree tree;
+    tree.model("a.mdl", 12, 5000);
+    tree.model("r.mdl", 201326592, 5000); // the marker's bytes in the wrong order
+    Desk desk(tree.root());
+    QVERIFY(desk.open());
+    QVERIFY(desk.click("a.mdl"));
+    QVERIFY(desk.type("55"));
+    QVERIFY(desk.click("r.mdl"));
+    CHECK_SHOWN(desk, "Not TAVO", false, "55");
+    QCOMPARE(desk.window.modelPath(), tree.text("r.mdl"));
+    const Snapshot before = Take(tree.root());
+
+    desk.send();
+    CHECK_SHOWN(desk, "Not sent", false, "55");
+    QCOMPARE(desk.window.newDistance(), Distance(55));
+    QCOMPARE(Unexpected(before, Take(tree.root())), QString());
+    // Typing goes nowhere while the box is disabled.
+    QTest::keyClicks(desk.text1, "9");
+    QCOMPARE(desk.text1->text(), QStringLiteral("55"));
+}
+
+// Files that end inside or before the record show what their record reads as; an accepted one grows to
+// hold the Distance when it is written, keeping every byte it had.
+void EditingTest::shortFiles_data()
+{
+    QTest::addColumn<qint64>("length");
+    QTest::addColumn<QString>("label4");
+    QTest::newRow("empty") << qint64(0) << "Not TAVO";
+    QTest::newRow("ends before the marker") << qint64(4000) << "Not TAVO";
+    QTest::newRow("ends where the marker begins") << qint64(4256) << "Not TAVO";
+    QTest::newRow("ends after the marker") << qint64(4260) << "0";
+    QTest::newRow("ends between marker and Distance") << qint64(4262) << "0";
+    QTest::newRow("ends where the Distance begins") << qint64(4264) << "0";
+    QTest::newRow("ends with the Distance") << qint64(4268) << "-2147483648";
+}
+
+void EditingTest::shortFiles()
+{
+    QFETCH(qint64, length);
+    QFETCH(QString, label4);
+    FolderTree tree;
+    samples::WriteSampleModel(tree.at("short.mdl").toStdString(), 12, -2147483647 - 1, length);
+    Desk desk(tree.root());
+    QVERIFY(desk.open());
+    QVERIFY(desk.click("short.mdl"));
+    const bool accepted = label4 != QStringLiteral("Not TAVO");
+    CHECK_SHOWN(desk, label4, accepted, "");
+    QCOMPARE(desk.window.modelAccepted(), accepted);
+    const Snapshot before = Take(tree.root());
+
+    desk.send();
+    QCOMPARE(desk.label4->text(), accepted ? QStringLiteral(" 0") : QStringLiteral("Not sent"));
+    QCOMPARE(Unexpected(before, Take(tree.root()), accepted ? "short.mdl" : "", 0), QString());
+}
+
+void EditingTest::sendBeforeAnyClickWritesNothing()
+{
+    FolderTree tree;
+    tree.model("a.mdl", 12, 5000);
+    Desk desk(tree.root());
+    QVERIFY(desk.open());
+    const Snapshot before = Take(tree.root());
+    desk.send();
+    CHECK_SHOWN(desk, "Not sent", false, "");
+    QVERIFY(desk.window.modelPath().isEmpty());
+    QVERIFY(!desk.window.modelAccepted());
+    QCOMPARE(desk.window.newDistance(), Distance(0));
+    QCOMPARE(Unexpected(before, Take(tree.root())), QString());
+}
+
+// The typed text as the window reads it, the bytes SEND writes and the leading-blank form it shows.
+void EditingTest::sendWritesTheParsedValue_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("written");
+    QTest::addColumn<QString>("label4");
+    QTest::newRow("empty box") << "" << 0 << " 0";
+    QTest::newRow("positive") << "5000" << 5000 << " 5000";
+    QTest::newRow("negative") << "-250" << -250 << "-250";
+    QTest::newRow("largest") << "2147483647" << 2147483647 << " 2147483647";
+    QTest::newRow("smallest") << "-2147483648" << (-2147483647 - 1) << "-2147483648";
+    QTest::newRow("blanks inside") << "1 000" << 1000 << " 1000";
+    QTest::newRow("trailing letters") << "12abc" << 12 << " 12";
+    QTest::newRow("half goes to even") << "2.5" << 2 << " 2";
+    QTest::newRow("hexadecimal") << "&HFFFF" << -1 << "-1";
+    QTest::newRow("no number") << "abc" << 0 << " 0";
+    QTest::newRow("not an ASCII digit") << QStringLiteral("\u0661\u0662") << 0 << " 0";
+}
+
+void EditingTest::sendWritesTheParsedValue()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, written);
+    QFETCH(QString, label4);
+    FolderTree tree;
+    tree.model("a.mdl", 12, 5000);
+    tree.model("b.mdl", 12, 6000);
+    Desk desk(tree.root());
+    QVERIFY(desk.open());
+    QVERIFY(desk.click("a.mdl"));
+    QVERIFY(desk.type(typed));
+    QCOMPARE(desk.window.newDistance(), Distance(written));
+    const Snapshot before = Take(tree.root());
+
+    desk.send();
+    CHECK_SHOWN(desk, label4, true, "");
+    QCOMPARE(desk.window.newDistance(), Distance(0));
+    QCOMPARE(desk.window.modelPath(), tree.text("a.mdl"));
+    QVERIFY(desk.window.modelAccepted());
+    QCOMPARE(Unexpected(before, Take(tree.root()), "a.mdl", written), QString());
+}
+
+void EditingTest::twoSendsWriteTheValueThenZero()
+{
+    FolderTree tree;
+    tree.model("a.mdl", 12, 5000);
+    Desk desk(tree.root());
+    QVERIFY(desk.open());
+    QVERIFY(desk.click("a.mdl"));
+    QVERIFY(desk.type("123"));
+    Snapshot before = Take(tree.root());
+    desk.send();
+    CHECK_SHOWN(desk, " 123", true, "");
+    Snapshot after = Take(tree.root());
+    QCOMPARE(Unexpected(before, after, "a.mdl", 123), QString());
+
+    desk.send();
+    CHECK_SHOWN(desk, " 0", true, "");
+    QCOMPARE(Unexpected(after, Take(tree.root()), "a.mdl", 0), QString());
+}
+
+void EditingTest::reinspectionShowsThePlainForm()
+{
+    FolderTree tree;
+    tree.model("a.mdl", 12, 1);
+    Desk desk(tree.root());
+    QVERIFY(desk.open());
+    QVERIFY(desk.click("a.mdl"));
+    QVERIFY(desk.type("5000"));
+    desk.send();
+    CHECK_SHOWN(desk, " 5000", true, "");
+    QVERIFY(desk.click("a.mdl"));
+    CHECK_SHOWN(desk, "5000", true, "");
+}
+
+// Leaving the display for Drive1 or Dir1 clears it, but SEND still writes into the file accepted last.
+void EditingTest::focusAwayThenSendStillWrites_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::newRow("click into Dir1") << 0;
+    QTest::newRow("Tab round to Drive1") << 1;
+    QTest::newRow("Shift+Tab back to Dir1") << 2;
+}
+
+void EditingTest::focusAwayThenSendStillWrites()
+{
+    QFETCH(int, how);
+    FolderTree tree;
+    tree.model("a.mdl", 12, 5000);
+    tree.model("b.mdl", 12, 6000);
+    Desk desk(tree.root());
+    QVERIFY(desk.open());
+    QVERIFY(desk.click("a.mdl"));
+    QVERIFY(desk.type("77"));
+    if (how == 0)
+        QVERIFY(desk.clickIntoDir1());
+    else
+        QVERIFY(desk.tabTo(how == 1 ? static_cast<QWidget*>(desk.drive1) : desk.dir1, how == 2));
+    CHECK_SHOWN(desk, "", false, "77");
+    const Snapshot before = Take(tree.root());
+
+    desk.send();
+    CHECK_SHOWN(desk, " 77", false, "");
+    QCOMPARE(desk.window.newDistance(), Distance(0));
+    QVERIFY(desk.window.modelAccepted());
+    QCOMPARE(Unexpected(before, Take(tree.root()), "a.mdl", 77), QString());
+}
+
+void EditingTest::valueCarriesToTheNextAcceptedFile()
+{
+    FolderTree tree;
+    tree.folder("two");
+    tree.model("A.mdl", 12, 5000);
+    tree.model("two/B.mdl", 12, 6000);
+    Desk desk(tree.root());
+    QVERIFY(desk.open());
+    QVERIFY(desk.click("A.mdl"));
+    QVERIFY(desk.type("4242"));
+    QVERIFY(desk.openFolder("two"));
+    CHECK_SHOWN(desk, "", false, "4242");
+    QVERIFY(desk.click("B.mdl"));
+    CHECK_SHOWN(desk, "6000", true, "4242");
+    const Snapshot before = Take(tree.root());
+
+    desk.send();
+    CHECK_SHOWN(desk, " 4242", true, "");
+    QCOMPARE(Unexpected(before, Take(tree.root()), "two/B.mdl", 4242), QString());
+}
+
+void EditingTest::acceptedThenRejectedThenAcceptedAgain()
+{
+    FolderTree tree;
+    tree.model("a.mdl", 12, 5000);
+    tree.model("r.mdl", 0, 5000);
+    Desk desk(tree.root());
+    QVERIFY(desk.open());
+    QVERIFY(desk.click("a.mdl"));
+    QVERIFY(desk.type("31"));
+    QVERIFY(desk.click("r.mdl"));
+    CHECK_SHOWN(desk, "Not TAVO", false, "31");
+    QVERIFY(desk.click("a.mdl"));
+    CHECK_SHOWN(desk, "5000", true, "31");
+    QCOMPARE(desk.window.newDistance(), Distance(31));
+    const Snapshot before = Take(tree.root());
+
+    desk.send();
+    CHECK_SHOWN(desk, " 31", true, "");
+    QCOMPARE(Unexpected(before, Take(tree.root()), "a.mdl", 31), QString());
+}
+
+// Typing changes the box and NewDistance, and not a pixel of any other control.
+void EditingTest::typingChangesNothingElse_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<Distance>("newDistance");
+    QTest::newRow("digits") << "4711" << Distance(4711);
+    QTest::newRow("a partial entry") << "-" << Distance(0);
+    QTest::newRow("letters") << "abc" << Distance(0);
+    QTest::newRow("out of range") << "99999999999" << Distance();
+}
+
+void EditingTest::typingChangesNothingElse()
+{
+    QFETCH(QString, typed);
+    QFETCH(Distance, newDistance);
+    FolderTree tree;
+    tree.model("a.mdl", 12, 5000);
+    Desk desk(tree.root());
+    QVERIFY(desk.open());
+    QVERIFY(desk.click("a.mdl"));
+    QVERIFY(desk.type(QString()));
+    const auto look = [&desk] {
+        QList<QImage> images;
+        for (QObject* child : desk.window.children())
+            if (auto* widget = qobject_cast<QWidget*>(child); widget != nullptr && widget != desk.text1)
+                images.append(widget->grab().toImage());
+        return images;
+    };
+    const QList<QImage> shown = look();
+    const Snapshot before = Take(tree.root());
+
+    QTest::keyClicks(desk.text1, typed);
+    QCOMPARE(desk.text1->text(), typed);
+    QCOMPARE(desk.window.newDistance(), newDistance);
+    QVERIFY(look() == shown);
+    CHECK_SHOWN(desk, "5000", true, typed);
+    QCOMPARE(desk.window.modelPath(), tree.text("a.mdl"));
+    QVERIFY(desk.window.modelAccepted());
+    QCOMPARE(Unexpected(before, Take(tree.root())), QString());
+}
+
+void EditingTest::gotFocusOfDrive1AtStartChangesNothing()
+{
+    FolderTree tree;
+    tree.model("a.mdl", 12, 5000);
+    Desk desk(tree.root());
+    QVERIFY(desk.open());
+    CHECK_SHOWN(desk, "", false, "");
+    QVERIFY(desk.window.modelPath().isEmpty());
+    QVERIFY(!desk.window.modelAccepted());
+    QCOMPARE(desk.window.newDistance(), Distance(0));
+    QVERIFY(desk.file1->selectedItems().isEmpty());
+    QVERIFY(desk.label4->accessibleName().isEmpty());
+}
+
+// Label4 shows its new text before the New box changes its enabled state, so whatever follows the box's
+// state (assistive technology included) finds the new text already there.
+void EditingTest::label4IsSetBeforeTheNewBoxState_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<QString>("label4");
+    QTest::newRow("accepted file") << "r.mdl"
+                                   << "a.mdl"
+                                   << "5000";
+    QTest::newRow("rejected file") << "a.mdl"
+                                   << "r.mdl"
+                                   << "Not TAVO";
+    QTest::newRow("failed inspection") << "a.mdl"
+                                       << "gone.mdl"
+                                       << "Cannot read";
+    QTest::newRow("GotFocus of Dir1") << "a.mdl"
+                                      << ""
+                                      << "";
+}
+
+void EditingTest::label4IsSetBeforeTheNewBoxState()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, then);
+    QFETCH(QString, label4);
+    FolderTree tree;
+    tree.folder("store");
+    tree.model("a.mdl", 12, 5000);
+    tree.model("r.mdl", 7, 5000);
+    tree.link("gone.mdl", tree.at("store/gone.mdl"));
+    tree.model("store/gone.mdl", 12, 5000);
+    Desk desk(tree.root());
+    QVERIFY(desk.open());
+    QVERIFY(desk.click(first));
+    tree.remove("store/gone.mdl");
+
+    const EnabledWatch watch(desk.text1, desk.label4);
+    if (then.isEmpty())
+        QVERIFY(desk.clickIntoDir1());
+    else
+        QVERIFY(desk.click(then));
+    QCOMPARE(watch.seen, QStringList{label4});
+}
+
+void EditingTest::inspectionFailureCannotRead_data()
+{
+    AddBreakRows();
+}
+
+void EditingTest::inspectionFailureCannotRead()
+{
+    QFETCH(Break, how);
+    if (how == Break::NoPermission && ::geteuid() == 0)
+        QSKIP("file permissions do not bind root; see window.EditingTest.unprivileged");
+    FolderTree tree;
+    tree.folder("store");
+    tree.model("a.mdl", 12, 5000);
+    tree.model("store/x.mdl", 12, 6000);
+    tree.link("x.mdl", tree.at("store/x.mdl"));
+    Desk desk(tree.root());
+    QVERIFY(desk.open());
+    QVERIFY(desk.click("a.mdl"));
+    QVERIFY(desk.type("64"));
+    BreakFile(tree, "store/x.mdl", how);
+    const Snapshot before = Take(tree.root());
+
+    QVERIFY(desk.click("x.mdl"));
+    CHECK_SHOWN(desk, "Cannot read", false, "64");
+    QCOMPARE(desk.window.modelPath(), tree.text("x.mdl"));
+    QVERIFY(!desk.window.modelAccepted());
+    QCOMPARE(desk.window.newDistance(), Distance(64));
+    // Nothing goes to the file accepted before the failed one either.
+    desk.send();
+    CHECK_SHOWN(desk, "Not sent", false, "64");
+    QCOMPARE(Unexpected(before, Take(tree.root())), QString());
+}
+
+// A file that cannot be written is still read, shown and accepted; SEND then fails and loses nothing.
+// Root writes through any file mode, so only an ordinary user can see this.
+void EditingTest::readOnlyFileIsShownAndItsWriteFails()
+{
+    if (::geteuid() == 0)
+        QSKIP("file permissions do not bind root; see window.EditingTest.unprivileged");
+    FolderTree tree;
+    tree.model("a.mdl", 12, 5000);
+    QVERIFY(::chmod(tree.at("a.mdl").constData(), 0444) == 0);
+    Desk desk(tree.root());
+    QVERIFY(desk.open());
+    QVERIFY(desk.click("a.mdl"));
+    CHECK_SHOWN(desk, "5000", true, "");
+    QVERIFY(desk.window.modelAccepted());
+    QVERIFY(desk.type("5"));
+    const Snapshot before = Take(tree.root());
+    desk.send();
+    CHECK_SHOWN(desk, "Write failed", true, "5");
+    QCOMPARE(desk.window.newDistance(), Distance(5));
+    QCOMPARE(Unexpected(before, Take(tree.root())), QString());
+}
+
+void EditingTest::writeFailureKeepsWhatWasTyped_data()
+{
+    AddBreakRows();
+}
+
+void EditingTest::writeFailureKeepsWhatWasTyped()
+{
+    QFETCH(Break, how);
+    if (how == Break::NoPermission && ::geteuid() == 0)
+        QSKIP("file permissions do not bind root; see window.EditingTest.unprivileged");
+    FolderTree tree;
+    tree.folder("store");
+    tree.model("store/x.mdl", 12, 6000);
+    tree.link("x.mdl", tree.at("store/x.mdl"));
+    Desk desk(tree.root());
+    QVERIFY(desk.open());
+    QVERIFY(desk.click("x.mdl"));
+    CHECK_SHOWN(desk, "6000", true, "");
+    QVERIFY(desk.type("808"));
+    BreakFile(tree, "store/x.mdl", how);
+    const Snapshot before = Take(tree.root());
+
+    desk.send();
+    CHECK_SHOWN(desk, "Write failed", true, "808");
+    QCOMPARE(desk.window.newDistance(), Distance(808));
+    QCOMPARE(desk.window.modelPath(), tree.text("x.mdl"));
+    QVERIFY(desk.window.modelAccepted());
+    // A write never makes a file where there is none, nor touches what stands in its place.
+    QCOMPARE(Unexpected(before, Take(tree.root())), QString());
+
+    // With the file back, the same SEND writes what was typed.
+    if (how == Break::NoPermission)
+        QVERIFY(::chmod(tree.at("store/x.mdl").constData(), 0644) == 0);
+    else if (how != Break::Vanish)
+        tree.remove("store/x.mdl");
+    if (how != Break::NoPermission)
+        tree.model("store/x.mdl", 12, 6000);
+    const Snapshot restored = Take(tree.root());
+    desk.send();
+    CHECK_SHOWN(desk, " 808", true, "");
+    QCOMPARE(Unexpected(restored, Take(tree.root()), "store/x.mdl", 808), QString());
+}
+
+void EditingTest::outOfRangeIsNotSent_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("one above the largest") << "2147483648";
+    QTest::newRow("one below the smallest") << "-2147483649";
+    QTest::newRow("rounds to one above") << "2147483647.5";
+    QTest::newRow("exponent") << "1E10";
+}
+
+void EditingTest::outOfRangeIsNotSent()
+{
+    QFETCH(QString, typed);
+    FolderTree tree;
+    tree.model("a.mdl", 12, 5000);
+    Desk desk(tree.root());
+    QVERIFY(desk.open());
+    QVERIFY(desk.click("a.mdl"));
+    QVERIFY(desk.type(typed));
+    QCOMPARE(desk.window.newDistance(), Distance());
+    CHECK_SHOWN(desk, "5000", true, typed);
+    const Snapshot before = Take(tree.root());
+
+    desk.send();
+    CHECK_SHOWN(desk, "Out of range", true, typed);
+    QCOMPARE(desk.window.newDistance(), Distance());
+    QCOMPARE(Unexpected(before, Take(tree.root())), QString());
+
+    // Mended, the value goes out.
+    QVERIFY(desk.retype("7"));
+    QCOMPARE(desk.window.newDistance(), Distance(7));
+    desk.send();
+    CHECK_SHOWN(desk, " 7", true, "");
+    QCOMPARE(Unexpected(before, Take(tree.root()), "a.mdl", 7), QString());
+}
+
+// The whole job without the mouse: Tab to the file list, an arrow key selects and so inspects a file, Tab
+// to the New box, type, Tab to SEND and press it with Space.
+void EditingTest::keyboardOnly()
+{
+    FolderTree tree;
+    tree.model("a.mdl", 12, 5000);
+    tree.model("b.mdl", 12, 6000);
+    tree.model("c.mdl", 7, 0);
+    Desk desk(tree.root());
+    QVERIFY(desk.open());
+    const Snapshot before = Take(tree.root());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), desk.dir1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), desk.file1);
+    QTest::keyClick(desk.file1, Qt::Key_Down);
+    QCOMPARE(desk.file1->fileName(), QStringLiteral("b.mdl"));
+    CHECK_SHOWN(desk, "6000", true, "");
+    QTest::keyClick(desk.file1, Qt::Key_Up);
+    QCOMPARE(desk.file1->fileName(), QStringLiteral("a.mdl"));
+    CHECK_SHOWN(desk, "5000", true, "");
+    QCOMPARE(desk.window.modelPath(), tree.text("a.mdl"));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), desk.text1);
+    QTest::keyClicks(QApplication::focusWidget(), "4321");
+    QCOMPARE(desk.window.newDistance(), Distance(4321));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), desk.send1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    CHECK_SHOWN(desk, " 4321", true, "");
+    QCOMPARE(Unexpected(before, Take(tree.root()), "a.mdl", 4321), QString());
+}
+
+void EditingTest::accessibleNames_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("SEND") << "Command2"
+                          << "SEND";
+    QTest::newRow("EXIT") << "Command1"
+                          << "EXIT";
+    QTest::newRow("New box") << "Text1"
+                             << "New:";
+    QTest::newRow("directory list") << "Dir1"
+                                    << "Folder";
+    QTest::newRow("file list") << "File1"
+                               << "MDL files";
+    QTest::newRow("instruction") << "Label3"
+                                 << "Highlight MDL file, enter new   Distance value, click SEND. ";
+    QTest::newRow("New label") << "Label2"
+                               << "New:";
+    QTest::newRow("Current label") << "Label1"
+                                   << "Current:";
+    QTest::newRow("result at start") << "Label4"
+                                     << "";
+}
+
+void EditingTest::accessibleNames()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    MainWindow window;
+    QAccessibleInterface* accessible =
+        QAccessible::queryAccessibleInterface(Find<QWidget>(window, qPrintable(control)));
+    QVERIFY(accessible != nullptr);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+}
+
+// On Linux a drop-down is named by the item it shows, so the drive list speaks the drive and its
+// description says what the list is.
+void EditingTest::driveListSpeaksTheShownDrive()
+{
+    MainWindow window;
+    auto* drive1 = Find<DriveList>(window, "Drive1");
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(drive1);
+    QVERIFY(accessible != nullptr);
+    QVERIFY(!drive1->currentText().isEmpty());
+    QCOMPARE(accessible->text(QAccessible::Name), drive1->currentText());
+    QCOMPARE(accessible->text(QAccessible::Description), QStringLiteral("Drive"));
+}
+
+void EditingTest::label4SpeaksItsText()
+{
+    FolderTree tree;
+    tree.model("a.mdl", 12, 5000);
+    Desk desk(tree.root());
+    QVERIFY(desk.open());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(desk.label4);
+    QVERIFY(accessible != nullptr);
+    QCOMPARE(accessible->text(QAccessible::Description), QStringLiteral("Current Distance"));
+    QVERIFY(desk.click("a.mdl"));
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("5000"));
+    QVERIFY(desk.type("-8"));
+    desk.send();
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("-8"));
+}
+
+// Qt hands accessibility events on only while a platform bridge to assistive technology is active. The
+// offscreen platform has none, so this runs for real under with-accessibility-bus (a virtual display and an
+// accessibility bus), which sets VESPRAN_ACCESSIBILITY_BUS and makes a missing bridge a failure.
+void EditingTest::label4ChangesReachAssistiveTechnology()
+{
+    FolderTree tree;
+    tree.model("a.mdl", 12, 5000);
+    tree.model("r.mdl", 7, 5000);
+    Desk desk(tree.root());
+    QVERIFY(desk.open());
+    const bool busExpected = qEnvironmentVariableIsSet("VESPRAN_ACCESSIBILITY_BUS");
+    if (!busExpected && QGuiApplication::platformName() == QLatin1String("offscreen"))
+        QSKIP("the offscreen platform has no accessibility bridge; see window.EditingTest.accessibility");
+    QVERIFY2(QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000), "no active accessibility bridge");
+    heard.clear();
+    const auto previous = QAccessible::installUpdateHandler(&Listen);
+    const auto restore = qScopeGuard([previous] { QAccessible::installUpdateHandler(previous); });
+
+    const auto nameChangesBeforeStateChange = [&desk] {
+        const auto state = std::find_if(heard.begin(), heard.end(), [&desk](const Heard& h) {
+            return h.object == desk.text1 && h.type == QAccessible::StateChanged;
+        });
+        return int(std::count_if(heard.begin(), state, [&desk](const Heard& h) {
+            return h.object == desk.label4 && h.type == QAccessible::NameChanged;
+        }));
+    };
+    QVERIFY(desk.click("a.mdl"));
+    QCOMPARE(NameChangesOf(desk.label4), 1);
+    // The new Distance is announced before the New box becomes usable.
+    QCOMPARE(nameChangesBeforeStateChange(), 1);
+    heard.clear();
+    QVERIFY(desk.click("r.mdl"));
+    QCOMPARE(NameChangesOf(desk.label4), 1);
+    QCOMPARE(nameChangesBeforeStateChange(), 1);
+    heard.clear();
+    QVERIFY(desk.clickIntoDir1());
+    QCOMPARE(NameChangesOf(desk.label4), 1);
+    heard.clear();
+    desk.send();
+    QCOMPARE(NameChangesOf(desk.label4), 1);
+    QCOMPARE(desk.label4->text(), QStringLiteral("Not sent"));
+}
+
+QTEST_MAIN(EditingTest)
+#include "EditingTest.moc"
