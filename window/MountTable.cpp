@@ -102,10 +102,30 @@ std::map<std::string, QString> ReadLabels(const char* labelFolder)
     return labels;
 }
 
+QByteArray& MountTableFile()
+{
+    static QByteArray file = "/proc/self/mounts";
+    return file;
+}
+
+QByteArray& LabelFolder()
+{
+    static QByteArray folder = "/dev/disk/by-label";
+    return folder;
+}
+
 } // namespace
 
-std::vector<Drive> ReadDrives(const char* mountTable, const char* labelFolder)
+void SetTableFiles(const QByteArray& mountTable, const QByteArray& labelFolder)
 {
+    MountTableFile() = mountTable;
+    LabelFolder() = labelFolder;
+}
+
+std::vector<Drive> ReadDrives()
+{
+    const char* mountTable = MountTableFile().constData();
+    const char* labelFolder = LabelFolder().constData();
     std::map<QByteArray, QByteArray> devices; // mount point to device; a later mount hides an earlier one
     if (FILE* table = setmntent(mountTable, "r")) {
         while (const mntent* entry = getmntent(table)) {
@@ -120,7 +140,7 @@ std::vector<Drive> ReadDrives(const char* mountTable, const char* labelFolder)
     std::vector<Drive> drives{{"/", {}}};
     for (const auto& [mountPoint, device] : devices) {
         QString label;
-        if (device.startsWith("/dev/")) {
+        if (device.startsWith('/')) {
             const auto found = labels.find(RealPath(device));
             if (found != labels.end())
                 label = found->second;

@@ -15,11 +15,15 @@ struct Drive
     QString label;         // the volume label, empty when the volume has none
 };
 
-// "/" first, then every real file system of `mountTable` (getmntent format) sorted by mount point. Pseudo
-// and run-time file systems (proc, sysfs, cgroup, devpts, tmpfs outside /tmp and the like) are left out.
-// Labels come from the links in `labelFolder`, named by label and pointing at the device.
-std::vector<Drive> ReadDrives(const char* mountTable = "/proc/self/mounts",
-                              const char* labelFolder = "/dev/disk/by-label");
+// "/" first, then every real file system of the mount table (getmntent format) sorted by mount point.
+// Pseudo and run-time file systems (proc, sysfs, cgroup, devpts, tmpfs outside /tmp and the like) and mount
+// points that are not folders are left out. Labels come from the links in the label folder, named by label
+// and pointing at the device.
+std::vector<Drive> ReadDrives();
+
+// Where ReadDrives looks: "/proc/self/mounts" and "/dev/disk/by-label" unless a test points it at a table
+// of its own.
+void SetTableFiles(const QByteArray& mountTable, const QByteArray& labelFolder);
 
 // The drive whose mount point holds `path` (an absolute, clean path): the one with the longest mount point
 // that is `path` or one of its ancestors. "/" holds every path, so this is never null for a list made by

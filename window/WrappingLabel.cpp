@@ -38,7 +38,7 @@ QList<WrappingLabel::Line> WrappingLabel::lines() const
         const QTextLine line = layout.lineAt(i);
         const QString part = text().mid(line.textStart(), line.textLength());
         const QPoint origin = contentsRect().topLeft() + QPoint(0, qRound(line.y() + line.ascent()));
-        QRect ink = metrics.boundingRect(part).translated(origin);
+        QRect ink = metrics.tightBoundingRect(part).translated(origin);
         if (part.trimmed().isEmpty())
             ink = QRect();
         result.append({part, ink});

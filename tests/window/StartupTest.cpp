@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 
 class StartupTest : public QObject
 {
@@ -42,6 +43,9 @@ void StartupTest::startStateIsAsBuilt()
     const InFolder inTree(tree.root());
 
     MainWindow window;
+    QSignalSpy driveFocus(Find<DriveList>(window, "Drive1"), &DriveList::GotFocus);
+    QSignalSpy dirFocus(Find<DirList>(window, "Dir1"), &DirList::GotFocus);
+    QSignalSpy clicks(Find<FileList>(window, "File1"), &FileList::Click);
     QVERIFY(ShowActive(window));
 
     auto* text1 = Find<QLineEdit>(window, "Text1");
@@ -59,6 +63,10 @@ void StartupTest::startStateIsAsBuilt()
     QCOMPARE(Find<QPushButton>(window, "Command2")->text(), QStringLiteral("SEND"));
 
     QTRY_COMPARE(QApplication::focusWidget(), Find<DriveList>(window, "Drive1"));
+    // Taking the focus as the window opens raises Drive1's GotFocus once, and nothing else is raised.
+    QCOMPARE(driveFocus.count(), 1);
+    QCOMPARE(dirFocus.count(), 0);
+    QCOMPARE(clicks.count(), 0);
     QCOMPARE(Find<DirList>(window, "Dir1")->path(), tree.text(""));
     auto* file1 = Find<FileList>(window, "File1");
     QCOMPARE(file1->path(), tree.text(""));

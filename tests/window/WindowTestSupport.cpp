@@ -1,5 +1,6 @@
 #include "WindowTestSupport.h"
 
+#include "MountTable.h"
 #include "SampleModels.h"
 
 #include <QDir>
@@ -71,6 +72,19 @@ void FolderTree::link(const QByteArray& relative, const QByteArray& target) cons
 void FolderTree::remove(const QByteArray& relative) const
 {
     Check(::remove(at(relative).constData()) == 0, "remove", at(relative));
+}
+
+FakeMounts::FakeMounts(const FolderTree& tree, const QByteArray& table)
+{
+    QByteArray lines = table;
+    lines.replace('@', tree.root());
+    tree.file(".mounts", lines);
+    mounts::SetTableFiles(tree.at(".mounts"), tree.at(".labels"));
+}
+
+FakeMounts::~FakeMounts()
+{
+    mounts::SetTableFiles("/proc/self/mounts", "/dev/disk/by-label");
 }
 
 InFolder::InFolder(const QByteArray& folder)

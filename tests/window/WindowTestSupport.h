@@ -32,6 +32,17 @@ private:
     QByteArray root_;
 };
 
+// Points the drive list at a mount table of the test's own for the scope's lifetime. Each line of `table`
+// is one getmntent line; "@" in it stands for the tree's root.
+class FakeMounts
+{
+public:
+    FakeMounts(const FolderTree& tree, const QByteArray& table);
+    ~FakeMounts();
+    FakeMounts(const FakeMounts&) = delete;
+    FakeMounts& operator=(const FakeMounts&) = delete;
+};
+
 // Makes `folder` the process's current folder for the scope's lifetime.
 class InFolder
 {

@@ -1,0 +1,322 @@
+// The file list on its own: which entries it lists and in what order, when it raises Click, following its
+// folder, names that are not UTF-8, and what assistive technology sees of it.
+#include "FileList.h"
+#include "PathText.h"
+#include "WindowTestSupport.h"
+
+#include <QAccessible>
+#include <QFile>
+#include <QSignalSpy>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QStringList Names(const QListWidget& list)
+{
+    QStringList names;
+    for (int i = 0; i < list.count(); ++i)
+        names.append(list.item(i)->text());
+    return names;
+}
+
+void ClickRow(FileList& list, int row)
+{
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(row)).center());
+}
+
+enum class Entry
+{
+    File,
+    Folder,
+    Fifo,
+    LinkToFile,
+    LinkToFolder,
+    DanglingLink
+};
+
+} // namespace
+
+class FileListTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void matching_data();
+    void matching();
+    void sortedWithoutRegardToCase();
+    void settingThePathSelectsNothingAndRaisesNoClick();
+    void clickComesFromMouseAndArrowKeys();
+    void followsItsFolderKeepingTheSelection();
+    void nameThatIsNotUtf8NamesThatFileOrNone();
+    void folderThatIsNotUtf8IsListed();
+    void unreadableFolderListsNothing();
+    void rootFolderPathEndsInSeparator();
+    void accessibleChildrenAreTheEntries();
+};
+
+void FileListTest::matching_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<Entry>("entry");
+    QTest::addColumn<bool>("listed");
+
+    QTest::newRow("lower case") << QByteArray("model.mdl") << Entry::File << true;
+    QTest::newRow("upper case") << QByteArray("MODEL.MDL") << Entry::File << true;
+    QTest::newRow("mixed case") << QByteArray("Model.mDl") << Entry::File << true;
+    QTest::newRow("UTF-8 name") << QByteArray("Br\xc3\xbc"
+                                              "cke.mdl")
+                                << Entry::File << true;
+    QTest::newRow("blank in name") << QByteArray("two words.mdl") << Entry::File << true;
+    QTest::newRow("other ending") << QByteArray("model.txt") << Entry::File << false;
+    QTest::newRow("ending inside") << QByteArray("model.mdl.bak") << Entry::File << false;
+    QTest::newRow("longer ending") << QByteArray("model.mdlx") << Entry::File << false;
+    QTest::newRow("no dot") << QByteArray("modelmdl") << Entry::File << false;
+    QTest::newRow("dot-file") << QByteArray(".hidden.mdl") << Entry::File << false;
+    QTest::newRow("ending alone") << QByteArray(".mdl") << Entry::File << false;
+    QTest::newRow("folder") << QByteArray("folder.mdl") << Entry::Folder << false;
+    QTest::newRow("FIFO") << QByteArray("pipe.mdl") << Entry::Fifo << false;
+    QTest::newRow("link to file") << QByteArray("link.mdl") << Entry::LinkToFile << true;
+    QTest::newRow("link to folder") << QByteArray("dirlink.mdl") << Entry::LinkToFolder << false;
+    QTest::newRow("dangling link") << QByteArray("dead.mdl") << Entry::DanglingLink << false;
+}
+
+void FileListTest::matching()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(Entry, entry);
+    QFETCH(bool, listed);
+
+    FolderTree tree;
+    tree.folder("in");
+    tree.folder("elsewhere");
+    tree.file("elsewhere/target.bin");
+    tree.model("in/reference.mdl", 12, 1);
+    const QByteArray at = "in/" + name;
+    switch (entry) {
+    case Entry::File:
+        tree.file(at);
+        break;
+    case Entry::Folder:
+        tree.folder(at);
+        break;
+    case Entry::Fifo:
+        tree.fifo(at);
+        break;
+    case Entry::LinkToFile:
+        tree.link(at, tree.at("elsewhere/target.bin"));
+        break;
+    case Entry::LinkToFolder:
+        tree.link(at, tree.at("elsewhere"));
+        break;
+    case Entry::DanglingLink:
+        tree.link(at, tree.at("nowhere"));
+        break;
+    }
+
+    FileList list;
+    list.setPath(tree.text("in"));
+    QStringList expected{"reference.mdl"};
+    if (listed) {
+        expected.append(QString::fromUtf8(name));
+        expected.sort(Qt::CaseInsensitive);
+    }
+    QCOMPARE(Names(list), expected);
+}
+
+void FileListTest::sortedWithoutRegardToCase()
+{
+    FolderTree tree;
+    for (const char* name : {"b.mdl", "C.MDL", "a2.mdl", "A1.mdl", "_x.mdl", "\xc3\x84pfel.mdl", "Zebra.mdl"})
+        tree.file(name);
+    FileList list;
+    list.setPath(tree.text(""));
+    QCOMPARE(Names(list), (QStringList{"_x.mdl", "A1.mdl", "a2.mdl", "b.mdl", "C.MDL", "Zebra.mdl",
+                                       QString::fromUtf8("\xc3\x84pfel.mdl")}));
+}
+
+void FileListTest::settingThePathSelectsNothingAndRaisesNoClick()
+{
+    FolderTree tree;
+    tree.folder("one");
+    tree.folder("two");
+    tree.file("one/a.mdl");
+    tree.file("two/b.mdl");
+    tree.file("two/c.mdl");
+    FileList list;
+    QVERIFY(ShowActive(list));
+    QSignalSpy clicks(&list, &FileList::Click);
+    list.setPath(tree.text("one"));
+    ClickRow(list, 0);
+    QCOMPARE(clicks.count(), 1);
+
+    list.setPath(tree.text("two"));
+    QCOMPARE(Names(list), (QStringList{"b.mdl", "c.mdl"}));
+    QVERIFY(list.selectedItems().isEmpty());
+    QVERIFY(list.fileName().isEmpty());
+    QCOMPARE(clicks.count(), 1);
+}
+
+void FileListTest::clickComesFromMouseAndArrowKeys()
+{
+    FolderTree tree;
+    for (const char* name : {"a.mdl", "b.mdl", "c.mdl"})
+        tree.file(name);
+    FileList list;
+    list.setPath(tree.text(""));
+    QVERIFY(ShowActive(list));
+    QSignalSpy clicks(&list, &FileList::Click);
+    QStringList namesAtClick;
+    connect(&list, &FileList::Click, this, [&] { namesAtClick.append(list.fileName()); });
+
+    ClickRow(list, 1);
+    QTest::keyClick(&list, Qt::Key_Down);
+    QTest::keyClick(&list, Qt::Key_Down); // already on the last entry: nothing newly selected
+    QTest::keyClick(&list, Qt::Key_Up);
+    QTest::keyClick(&list, Qt::Key_Home);
+    // A press on the selected entry looks at the same file again.
+    ClickRow(list, 0);
+    QCOMPARE(namesAtClick, (QStringList{"b.mdl", "c.mdl", "b.mdl", "a.mdl", "a.mdl"}));
+    QCOMPARE(list.path(), tree.text(""));
+
+    // A press beside the entries selects nothing.
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(5, list.viewport()->height() - 2));
+    QCOMPARE(clicks.count(), 5);
+}
+
+void FileListTest::followsItsFolderKeepingTheSelection()
+{
+    FolderTree tree;
+    tree.file("b.mdl");
+    tree.file("d.mdl");
+    FileList list;
+    list.setPath(tree.text(""));
+    QVERIFY(ShowActive(list));
+    QSignalSpy clicks(&list, &FileList::Click);
+    ClickRow(list, 1);
+    QCOMPARE(list.fileName(), QStringLiteral("d.mdl"));
+
+    tree.file("a.mdl");
+    tree.file("c.txt");
+    QTRY_COMPARE(Names(list), (QStringList{"a.mdl", "b.mdl", "d.mdl"}));
+    QCOMPARE(list.fileName(), QStringLiteral("d.mdl"));
+
+    tree.remove("b.mdl");
+    QTRY_COMPARE(Names(list), (QStringList{"a.mdl", "d.mdl"}));
+    QCOMPARE(list.fileName(), QStringLiteral("d.mdl"));
+
+    tree.remove("d.mdl");
+    QTRY_COMPARE(Names(list), QStringList{"a.mdl"});
+    QVERIFY(list.selectedItems().isEmpty());
+    QVERIFY(list.fileName().isEmpty());
+    QCOMPARE(clicks.count(), 1);
+}
+
+void FileListTest::nameThatIsNotUtf8NamesThatFileOrNone()
+{
+    FolderTree tree;
+    const QByteArray latin1 = "caf\xe9.mdl";
+    // The name a careless decoding would reach: the invalid byte read as U+FFFD.
+    const QByteArray decoy = "caf\xef\xbf\xbd.mdl";
+    const QByteArray utf8 = "caf\xc3\xa9.mdl";
+    tree.file(latin1, "latin1");
+    tree.file(decoy, "decoy");
+    tree.file(utf8, "utf8");
+    FileList list;
+    list.setPath(tree.text(""));
+    QVERIFY(ShowActive(list));
+    QCOMPARE(list.count(), 3);
+
+    for (int row = 0; row < list.count(); ++row) {
+        ClickRow(list, row);
+        const QByteArray bytes = list.fileNameBytes();
+        QVERIFY(bytes == latin1 || bytes == decoy || bytes == utf8);
+        // What the rest of the program does with the text: folder, one "/", name, encoded for the system.
+        const QByteArray opened = QFile::encodeName(list.path() + u'/' + list.fileName());
+        const int fd = ::open(opened.constData(), O_RDONLY);
+        struct stat status;
+        const bool regular = fd >= 0 && fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+        if (fd >= 0)
+            ::close(fd);
+        if (paths::TextCarriesBytes(tree.at(bytes))) {
+            QCOMPARE(opened, tree.at(bytes));
+            QVERIFY(regular);
+        } else {
+            // The text cannot carry this name: opening it fails rather than reaching the decoy.
+            QCOMPARE(bytes, latin1);
+            QVERIFY2(!regular, opened.constData());
+        }
+        // The exact bytes stay available to code that asks for them.
+        QCOMPARE(paths::Join(list.pathBytes(), bytes), tree.at(bytes));
+    }
+}
+
+void FileListTest::folderThatIsNotUtf8IsListed()
+{
+    FolderTree tree;
+    tree.folder("d\xff");
+    tree.file("d\xff/in.mdl");
+    tree.folder("d\xef\xbf\xbd");
+    tree.file("d\xef\xbf\xbd/decoy.mdl");
+    FileList list;
+    list.setPath(paths::TextFromBytes(tree.at("d\xff")));
+    QCOMPARE(Names(list), QStringList{"in.mdl"});
+    QCOMPARE(list.pathBytes(), tree.at("d\xff"));
+    QVERIFY(ShowActive(list));
+    ClickRow(list, 0);
+    const QByteArray opened = QFile::encodeName(list.path() + u'/' + list.fileName());
+    QVERIFY2(::access(opened.constData(), F_OK) != 0, opened.constData());
+}
+
+void FileListTest::unreadableFolderListsNothing()
+{
+    FolderTree tree;
+    tree.file("a.mdl");
+    FileList list;
+    list.setPath(tree.text(""));
+    QCOMPARE(list.count(), 1);
+    list.setPath(tree.text("missing"));
+    QCOMPARE(list.count(), 0);
+    QCOMPARE(list.path(), tree.text("missing"));
+}
+
+void FileListTest::rootFolderPathEndsInSeparator()
+{
+    FileList list;
+    list.setPath(QStringLiteral("/"));
+    QCOMPARE(list.path(), QStringLiteral("/"));
+    FolderTree tree;
+    list.setPath(tree.text("") + u'/');
+    QCOMPARE(list.path(), tree.text(""));
+}
+
+void FileListTest::accessibleChildrenAreTheEntries()
+{
+    FolderTree tree;
+    for (const char* name : {"alpha.mdl", "beta.mdl", "gamma.mdl"})
+        tree.file(name);
+    FileList list;
+    list.resize(200, 120);
+    list.setPath(tree.text(""));
+    QVERIFY(ShowActive(list));
+    ClickRow(list, 1);
+
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&list);
+    QVERIFY(accessible != nullptr);
+    QCOMPARE(accessible->role(), QAccessible::List);
+    QCOMPARE(accessible->childCount(), 3);
+    const QStringList names{"alpha.mdl", "beta.mdl", "gamma.mdl"};
+    for (int i = 0; i < 3; ++i) {
+        QAccessibleInterface* child = accessible->child(i);
+        QVERIFY(child != nullptr);
+        QCOMPARE(child->text(QAccessible::Name), names[i]);
+        QCOMPARE(child->state().selected, i == 1);
+        const QRect onScreen(list.viewport()->mapToGlobal(list.visualItemRect(list.item(i)).topLeft()),
+                             list.visualItemRect(list.item(i)).size());
+        QCOMPARE(child->rect(), onScreen);
+    }
+}
+
+QTEST_MAIN(FileListTest)
+#include "FileListTest.moc"

@@ -1,0 +1,216 @@
+// The window's frame and every control's place, font, colours and state, against the layout in twips.
+#include "MainWindow.h"
+#include "WindowFont.h"
+#include "WindowTestSupport.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSet>
+
+#include <cmath>
+
+namespace {
+
+// Twips to pixels, edge by edge, with the resolution of the screen the window is on.
+QRect ExpectedRect(const QWidget& window, int left, int top, int width, int height)
+{
+    const auto px = [](int twips, int dpi) { return static_cast<int>(std::lround(twips * dpi / 1440.0)); };
+    const int dx = window.logicalDpiX();
+    const int dy = window.logicalDpiY();
+    return QRect(QPoint(px(left, dx), px(top, dy)), QPoint(px(left + width, dx) - 1, px(top + height, dy) - 1));
+}
+
+} // namespace
+
+class LayoutTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void frame();
+    void icon();
+    void controls_data();
+    void controls();
+    void noTwoControlsOverlap();
+    void colours();
+    void buttonsAreNeverDefault();
+};
+
+void LayoutTest::frame()
+{
+    MainWindow window;
+    QVERIFY(ShowActive(window));
+    QCOMPARE(window.logicalDpiX(), 96); // the offscreen screen: 15 twips to the pixel
+    QCOMPARE(window.geometry(), ExpectedRect(window, 108, 360, 4332, 4620));
+    QCOMPARE(window.size(), QSize(289, 308));
+    QCOMPARE(window.minimumSize(), window.size());
+    QCOMPARE(window.maximumSize(), window.size());
+
+    const Qt::WindowFlags flags = window.windowFlags();
+    QVERIFY(flags.testFlag(Qt::Window));
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    for (const Qt::WindowType absent : {Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint,
+                                        Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint})
+        QVERIFY2(!flags.testFlag(absent), QByteArray::number(absent, 16).constData());
+
+    QCOMPARE(window.font().family(), WindowFontFamily());
+    QCOMPARE(window.font().pointSizeF(), 7.8);
+    QCOMPARE(window.font().weight(), QFont::Bold);
+}
+
+void LayoutTest::icon()
+{
+    MainWindow window;
+    const QIcon icon = window.windowIcon();
+    const QList<QSize> sizes = icon.availableSizes();
+    for (const QSize size : {QSize(16, 16), QSize(32, 32)}) {
+        QVERIFY2(sizes.contains(size), qPrintable(QString::number(size.width())));
+        const QImage image = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(image.size(), size);
+        QSet<QRgb> colours;
+        bool transparent = false;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                // A mask, not a blend: every pixel is either fully there or fully transparent.
+                QVERIFY(qAlpha(pixel) == 0 || qAlpha(pixel) == 255);
+                if (qAlpha(pixel) == 0)
+                    transparent = true;
+                else
+                    colours.insert(pixel);
+            }
+        }
+        QVERIFY(transparent);
+        QVERIFY(colours.size() <= 16);
+        QVERIFY(colours.size() > 2);
+    }
+}
+
+void LayoutTest::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("twips");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("enabled");
+
+    const QString label3 = QStringLiteral("Highlight MDL file, enter new   Distance value, click SEND. ");
+    QTest::newRow("Command2") << "Command2" << QRect(3120, 1560, 1095, 495) << 12.0 << "SEND" << true;
+    QTest::newRow("Text1") << "Text1" << QRect(3120, 2640, 1092, 552) << 18.0 << "" << false;
+    QTest::newRow("Drive1") << "Drive1" << QRect(120, 840, 2772, 288) << 7.8 << QString() << true;
+    QTest::newRow("Dir1") << "Dir1" << QRect(120, 1320, 2772, 2400) << 7.8 << QString() << true;
+    QTest::newRow("File1") << "File1" << QRect(120, 3840, 2772, 624) << 7.8 << QString() << true;
+    QTest::newRow("Command1") << "Command1" << QRect(3120, 840, 1095, 495) << 12.0 << "EXIT" << true;
+    QTest::newRow("Label3") << "Label3" << QRect(600, 120, 3012, 492) << 9.6 << label3 << true;
+    QTest::newRow("Label2") << "Label2" << QRect(3360, 2280, 612, 252) << 12.0 << "New:" << true;
+    QTest::newRow("Label1") << "Label1" << QRect(3120, 3360, 972, 252) << 12.0 << "Current:" << true;
+    QTest::newRow("Label4") << "Label4" << QRect(3120, 3720, 1092, 732) << 13.8 << "" << true;
+}
+
+void LayoutTest::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, twips);
+    QFETCH(double, points);
+    QFETCH(QString, text);
+    QFETCH(bool, enabled);
+
+    MainWindow window;
+    QVERIFY(ShowActive(window));
+    auto* control = Find<QWidget>(window, name.toLatin1().constData());
+    QCOMPARE(control->geometry(), ExpectedRect(window, twips.x(), twips.y(), twips.width(), twips.height()));
+    QVERIFY(control->isVisible());
+    QCOMPARE(control->isEnabled(), enabled);
+
+    const QFont font = control->font();
+    QCOMPARE(font.family(), WindowFontFamily());
+    QCOMPARE(font.pointSizeF(), points);
+    QCOMPARE(font.weight(), QFont::Bold);
+    QVERIFY(!font.italic());
+    QVERIFY(!font.underline());
+    QVERIFY(!font.strikeOut());
+
+    if (!text.isNull()) {
+        if (auto* label = qobject_cast<QLabel*>(control)) {
+            QCOMPARE(label->text(), text);
+            QVERIFY(label->wordWrap());
+            QCOMPARE(label->alignment(), Qt::AlignLeft | Qt::AlignTop);
+            QCOMPARE(label->frameShape(), QFrame::NoFrame);
+            QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+            QCOMPARE(button->text(), text);
+        } else {
+            QCOMPARE(qobject_cast<QLineEdit*>(control)->text(), text);
+        }
+        QVERIFY2(!text.contains(u'&'), "no access keys");
+    }
+
+    // Nothing moves or resizes the controls: a resize request for the window is refused.
+    window.resize(window.width() + 50, window.height() + 50);
+    QCOMPARE(control->geometry(), ExpectedRect(window, twips.x(), twips.y(), twips.width(), twips.height()));
+}
+
+void LayoutTest::noTwoControlsOverlap()
+{
+    MainWindow window;
+    QList<QWidget*> controls;
+    for (QObject* child : window.children())
+        if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->objectName().isEmpty())
+            controls.append(widget);
+    QCOMPARE(controls.size(), 10);
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        QVERIFY(window.rect().contains(controls[i]->geometry()));
+        for (qsizetype j = i + 1; j < controls.size(); ++j)
+            QVERIFY2(!controls[i]->geometry().intersects(controls[j]->geometry()),
+                     qPrintable(controls[i]->objectName() + " and " + controls[j]->objectName()));
+    }
+}
+
+void LayoutTest::colours()
+{
+    const QColor grey(192, 192, 192);
+    const QPalette system = QGuiApplication::palette();
+    MainWindow window;
+    QVERIFY(ShowActive(window));
+    QCOMPARE(window.palette().color(QPalette::Window), grey);
+    QVERIFY(window.autoFillBackground());
+    QCOMPARE(window.palette().color(QPalette::WindowText), system.color(QPalette::WindowText));
+
+    for (const char* name : {"Label1", "Label2", "Label3"}) {
+        auto* label = Find<QLabel>(window, name);
+        QCOMPARE(label->palette().color(QPalette::Window), grey);
+        QVERIFY(label->autoFillBackground());
+        QCOMPARE(label->palette().color(QPalette::WindowText), system.color(QPalette::WindowText));
+    }
+    // The result label has the default background of a label: none of its own over the window's grey.
+    QVERIFY(!Find<QLabel>(window, "Label4")->autoFillBackground());
+    for (const char* name : {"Command1", "Command2"}) {
+        auto* button = Find<QPushButton>(window, name);
+        QCOMPARE(button->palette().color(QPalette::Button), system.color(QPalette::Window));
+        QCOMPARE(button->palette().color(QPalette::ButtonText), system.color(QPalette::ButtonText));
+    }
+    // The New box and the lists keep the toolkit's colours.
+    for (const char* name : {"Text1", "Drive1", "Dir1", "File1"})
+        QCOMPARE(Find<QWidget>(window, name)->palette().color(QPalette::Active, QPalette::Base),
+                 system.color(QPalette::Active, QPalette::Base));
+
+    // What is drawn: the window's grey shows between the controls.
+    const QImage image = window.grab().toImage();
+    QCOMPARE(image.pixelColor(2, image.height() - 2), grey);
+}
+
+void LayoutTest::buttonsAreNeverDefault()
+{
+    MainWindow window;
+    for (const char* name : {"Command1", "Command2"}) {
+        auto* button = Find<QPushButton>(window, name);
+        QVERIFY(!button->isDefault());
+        QVERIFY(!button->autoDefault());
+    }
+}
+
+QTEST_MAIN(LayoutTest)
+#include "LayoutTest.moc"
