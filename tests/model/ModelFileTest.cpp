@@ -1,0 +1,543 @@
+#include "ModelFile.h"
+#include "SampleModels.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <csignal>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using model::FileFailure;
+using model::InspectModel;
+using model::ModelRecord;
+using model::WriteDistance;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Field = std::array<std::uint8_t, 4>;
+
+constexpr std::int32_t Min = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t Max = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t Marker = model::MarkerOffset;
+constexpr std::int64_t Distance = model::DistanceOffset;
+
+const char* NameOf(FileFailure failure)
+{
+    switch (failure) {
+    case FileFailure::NotFound:
+        return "NotFound";
+    case FileFailure::NotRegularFile:
+        return "NotRegularFile";
+    case FileFailure::NoPermission:
+        return "NoPermission";
+    case FileFailure::IoError:
+        return "IoError";
+    }
+    return "?";
+}
+
+std::size_t OpenDescriptorCount()
+{
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+Bytes ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const fs::path& path, const Bytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    ASSERT_TRUE(out) << "cannot write " << path;
+}
+
+// Puts `field` at `offset` as far as the file reaches.
+void Patch(Bytes& bytes, std::int64_t offset, const Field& field)
+{
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (static_cast<std::size_t>(offset) + i < bytes.size())
+            bytes[static_cast<std::size_t>(offset) + i] = field[i];
+    }
+}
+
+// The file expected after a write: its old bytes, a zero-filled gap when it was shorter than the Distance,
+// and the Distance's bytes.
+Bytes AfterWrite(Bytes before, const Field& distance)
+{
+    if (before.size() < static_cast<std::size_t>(model::RecordEnd))
+        before.resize(static_cast<std::size_t>(model::RecordEnd), 0);
+    Patch(before, Distance, distance);
+    return before;
+}
+
+// Every call goes through these two, so each one is checked for leaving no descriptor open, on success and
+// on failure alike.
+model::InspectResult Inspect(const fs::path& path)
+{
+    const auto before = OpenDescriptorCount();
+    auto result = InspectModel(path.string());
+    EXPECT_EQ(OpenDescriptorCount(), before) << "InspectModel left a descriptor open on " << path;
+    return result;
+}
+
+model::WriteResult Write(const fs::path& path, std::int32_t distance)
+{
+    const auto before = OpenDescriptorCount();
+    auto result = WriteDistance(path.string(), distance);
+    EXPECT_EQ(OpenDescriptorCount(), before) << "WriteDistance left a descriptor open on " << path;
+    return result;
+}
+
+testing::AssertionResult IsFailure(const model::InspectResult& result, FileFailure expected)
+{
+    if (const auto* record = std::get_if<ModelRecord>(&result))
+        return testing::AssertionFailure() << "gave a record (Marker " << record->Marker << ", Distance "
+                                           << record->Distance << ") instead of " << NameOf(expected);
+    if (std::get<FileFailure>(result) != expected)
+        return testing::AssertionFailure()
+               << "failed with " << NameOf(std::get<FileFailure>(result)) << " instead of " << NameOf(expected);
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult IsFailure(const model::WriteResult& result, FileFailure expected)
+{
+    if (result.Succeeded())
+        return testing::AssertionFailure() << "reported success instead of " << NameOf(expected);
+    if (*result.failure != expected)
+        return testing::AssertionFailure()
+               << "failed with " << NameOf(*result.failure) << " instead of " << NameOf(expected);
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult IsRecord(const model::InspectResult& result, std::int32_t marker, std::int32_t distance)
+{
+    if (const auto* failure = std::get_if<FileFailure>(&result))
+        return testing::AssertionFailure() << "failed with " << NameOf(*failure);
+    const auto& record = std::get<ModelRecord>(result);
+    if (record.Marker != marker || record.Distance != distance)
+        return testing::AssertionFailure() << "gave Marker " << record.Marker << ", Distance " << record.Distance
+                                           << " instead of " << marker << ", " << distance;
+    return testing::AssertionSuccess();
+}
+
+// Runs `body` in a forked child, which reports through its exit status: 0 when every check held, otherwise
+// the code it chose, after printing why. The alarm turns a call that blocks into a failure instead of a hang.
+int RunInChild(const std::function<int()>& body)
+{
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ADD_FAILURE() << "cannot fork: " << std::strerror(errno);
+        return -1;
+    }
+    if (child == 0) {
+        ::alarm(10);
+        std::_Exit(body());
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFSIGNALED(status)) {
+        ADD_FAILURE() << "the child was killed by signal " << WTERMSIG(status)
+                      << (WTERMSIG(status) == SIGALRM ? " (a call blocked)" : "");
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+// Inside a child, where GoogleTest's checks do not reach the parent.
+int ChildCheck(bool held, int code, const char* what)
+{
+    if (!held)
+        std::fprintf(stderr, "child: %s\n", what);
+    return held ? 0 : code;
+}
+
+class ModelFileTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "vespran-model-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+        folder_ = pattern;
+    }
+
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    fs::path Path(const char* name) const { return folder_ / name; }
+
+    // A sample file with the given marker and Distance fields, as far as `length` reaches into them.
+    fs::path Sample(const char* name, const Field& marker, const Field& distance, std::int64_t length)
+    {
+        Bytes bytes = samples::SampleBytes(0, 0, length);
+        Patch(bytes, Marker, marker);
+        Patch(bytes, Distance, distance);
+        WriteAll(Path(name), bytes);
+        return Path(name);
+    }
+
+    fs::path folder_;
+};
+
+// --- Reading the record -------------------------------------------------------------------------------------
+
+struct InspectCase
+{
+    const char* name;
+    std::int64_t length;
+    Field markerBytes;
+    Field distanceBytes;
+    std::int32_t marker;
+    std::int32_t distance;
+    bool accepted;
+};
+
+void PrintTo(const InspectCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class InspectModelTest : public ModelFileTest, public testing::WithParamInterface<InspectCase>
+{
+};
+
+TEST_P(InspectModelTest, ReadsBothFieldsAndChangesNothing)
+{
+    const auto& row = GetParam();
+    const auto path = Sample("model.mdl", row.markerBytes, row.distanceBytes, row.length);
+    const Bytes before = ReadAll(path);
+
+    const auto result = Inspect(path);
+
+    ASSERT_TRUE(IsRecord(result, row.marker, row.distance));
+    EXPECT_EQ(model::IsAccepted(std::get<ModelRecord>(result)), row.accepted);
+    EXPECT_EQ(ReadAll(path), before);
+}
+
+constexpr Field Twelve = {0x0C, 0x00, 0x00, 0x00};
+constexpr Field Word = {0x44, 0x33, 0x22, 0x11}; // 0x11223344
+constexpr Field MinusOne = {0xFF, 0xFF, 0xFF, 0xFF};
+
+const InspectCase InspectRows[] = {
+    {"Marker12Accepted", 8192, Twelve, {0x88, 0x13, 0x00, 0x00}, 12, 5000, true},
+    {"MarkerBytesReversedNotAccepted",
+     8192,
+     {0x00, 0x00, 0x00, 0x0C},
+     {0x88, 0x13, 0x00, 0x00},
+     201326592,
+     5000,
+     false},
+    {"MarkerMinus12NotAccepted", 8192, {0xF4, 0xFF, 0xFF, 0xFF}, Word, -12, 0x11223344, false},
+    {"Marker13StillGivesDistance", 8192, {0x0D, 0x00, 0x00, 0x00}, Word, 13, 0x11223344, false},
+    {"DistanceMinusOne", 8192, Twelve, MinusOne, 12, -1, true},
+    {"DistanceMinimum", 8192, Twelve, {0x00, 0x00, 0x00, 0x80}, 12, Min, true},
+    {"DistanceMaximum", 8192, Twelve, {0xFF, 0xFF, 0xFF, 0x7F}, 12, Max, true},
+    {"Exactly4268DistanceIsLastFourBytes", 4268, Twelve, {0x01, 0x02, 0x03, 0x04}, 12, 0x04030201, true},
+    {"EmptyFile", 0, Twelve, Word, 0, 0, false},
+    {"EndsBeforeMarker", 4000, Twelve, Word, 0, 0, false},
+    {"EndsAtMarker4256", 4256, Twelve, Word, 0, 0, false},
+    {"EndsInsideMarker4257", 4257, {0x0C, 0x56, 0x34, 0x12}, Word, 12, 0, true},
+    {"EndsInsideMarker4258", 4258, {0x0C, 0x56, 0x34, 0x12}, Word, 0x560C, 0, false},
+    {"EndsInsideMarker4259", 4259, {0x0C, 0x56, 0x34, 0x12}, Word, 0x34560C, 0, false},
+    {"EndsAfterMarker4260", 4260, Twelve, Word, 12, 0, true},
+    {"EndsBetweenFields4262", 4262, Twelve, Word, 12, 0, true},
+    {"EndsAtDistance4264", 4264, Twelve, Word, 12, 0, true},
+    {"EndsInsideDistance4265", 4265, Twelve, Word, 12, 0x44, true},
+    {"EndsInsideDistance4266", 4266, Twelve, MinusOne, 12, 0xFFFF, true},
+    {"EndsInsideDistance4267", 4267, Twelve, Word, 12, 0x223344, true},
+};
+INSTANTIATE_TEST_SUITE_P(Files, InspectModelTest, testing::ValuesIn(InspectRows),
+                         [](const testing::TestParamInfo<InspectCase>& info) { return info.param.name; });
+
+// --- Writing the Distance -----------------------------------------------------------------------------------
+
+struct WriteCase
+{
+    const char* name;
+    std::int64_t length;
+    std::int32_t distance;
+    Field written;
+    std::int32_t markerAfter; // what an inspection finds afterwards
+};
+
+void PrintTo(const WriteCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class WriteDistanceTest : public ModelFileTest, public testing::WithParamInterface<WriteCase>
+{
+};
+
+TEST_P(WriteDistanceTest, WritesOnlyTheFourDistanceBytes)
+{
+    const auto& row = GetParam();
+    const auto path = Sample("model.mdl", Twelve, Word, row.length);
+    const Bytes before = ReadAll(path);
+
+    ASSERT_TRUE(Write(path, row.distance).Succeeded());
+
+    EXPECT_EQ(ReadAll(path), AfterWrite(before, row.written));
+    EXPECT_TRUE(IsRecord(Inspect(path), row.markerAfter, row.distance));
+}
+
+const WriteCase WriteRows[] = {
+    {"MinusOne", 8192, -1, MinusOne, 12},
+    {"Twelve", 8192, 12, Twelve, 12},
+    {"Zero", 8192, 0, {0x00, 0x00, 0x00, 0x00}, 12},
+    {"Minimum", 8192, Min, {0x00, 0x00, 0x00, 0x80}, 12},
+    {"Maximum", 8192, Max, {0xFF, 0xFF, 0xFF, 0x7F}, 12},
+    {"LeastSignificantFirst", 8192, 0x01020304, {0x04, 0x03, 0x02, 0x01}, 12},
+    {"Exactly4268KeepsLength", 4268, 5000, {0x88, 0x13, 0x00, 0x00}, 12},
+    {"LongerFileKeepsLength", 4269, -250, {0x06, 0xFF, 0xFF, 0xFF}, 12},
+    {"EndsInsideDistanceGrows4266", 4266, 7, {0x07, 0x00, 0x00, 0x00}, 12},
+    {"EndsAtDistanceGrows4264", 4264, 7, {0x07, 0x00, 0x00, 0x00}, 12},
+    {"EndsBetweenFieldsGrows4262", 4262, 7, {0x07, 0x00, 0x00, 0x00}, 12},
+    {"EndsAfterMarkerGrows4260", 4260, 7, {0x07, 0x00, 0x00, 0x00}, 12},
+    {"EndsInsideMarkerGrows4258", 4258, 7, {0x07, 0x00, 0x00, 0x00}, 12},
+    {"ShortFileGrows4000", 4000, 7, {0x07, 0x00, 0x00, 0x00}, 0},
+    {"EmptyFileGrows", 0, 7, {0x07, 0x00, 0x00, 0x00}, 0},
+};
+INSTANTIATE_TEST_SUITE_P(Files, WriteDistanceTest, testing::ValuesIn(WriteRows),
+                         [](const testing::TestParamInfo<WriteCase>& info) { return info.param.name; });
+
+TEST_F(ModelFileTest, EachCallOpensTheFileAfresh)
+{
+    const auto path = Sample("model.mdl", Twelve, Word, 8192);
+    ASSERT_TRUE(IsRecord(Inspect(path), 12, 0x11223344));
+
+    // Another program replaces the file between two calls; nothing of the first file may linger.
+    const auto other = Sample("other.mdl", {0x07, 0, 0, 0}, MinusOne, 4268);
+    fs::rename(other, path);
+    EXPECT_TRUE(IsRecord(Inspect(path), 7, -1));
+    ASSERT_TRUE(Write(path, 5000).Succeeded());
+    EXPECT_TRUE(IsRecord(Inspect(path), 7, 5000));
+}
+
+TEST_F(ModelFileTest, FollowsALinkToTheFile)
+{
+    const auto target = Sample("model.mdl", Twelve, Word, 8192);
+    const Bytes before = ReadAll(target);
+    const auto link = Path("link.mdl");
+    fs::create_symlink(target, link);
+
+    EXPECT_TRUE(IsRecord(Inspect(link), 12, 0x11223344));
+    ASSERT_TRUE(Write(link, -1).Succeeded());
+
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadAll(target), AfterWrite(before, MinusOne));
+}
+
+// --- Files that cannot be used: each is reported, and nothing on disk changes -------------------------------
+
+TEST_F(ModelFileTest, NothingAtThePathIsNotFoundAndNothingIsCreated)
+{
+    const auto path = Path("gone.mdl");
+    EXPECT_TRUE(IsFailure(Inspect(path), FileFailure::NotFound));
+    EXPECT_TRUE(IsFailure(Write(path, 5000), FileFailure::NotFound));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+    EXPECT_TRUE(fs::is_empty(folder_));
+}
+
+TEST_F(ModelFileTest, FileDeletedAfterInspectionIsNotCreatedAgain)
+{
+    const auto path = Sample("model.mdl", Twelve, Word, 8192);
+    ASSERT_TRUE(IsRecord(Inspect(path), 12, 0x11223344));
+    fs::remove(path);
+
+    EXPECT_TRUE(IsFailure(Write(path, 5000), FileFailure::NotFound));
+    EXPECT_FALSE(fs::exists(path));
+}
+
+TEST_F(ModelFileTest, EmptyPathIsNotFound)
+{
+    EXPECT_TRUE(IsFailure(Inspect(""), FileFailure::NotFound));
+    EXPECT_TRUE(IsFailure(Write("", 5000), FileFailure::NotFound));
+}
+
+TEST_F(ModelFileTest, PathThroughAFileIsNotFound)
+{
+    const auto file = Sample("model.mdl", Twelve, Word, 8192);
+    const Bytes before = ReadAll(file);
+    const auto path = file / "inner.mdl";
+    EXPECT_TRUE(IsFailure(Inspect(path), FileFailure::NotFound));
+    EXPECT_TRUE(IsFailure(Write(path, 5000), FileFailure::NotFound));
+    EXPECT_EQ(ReadAll(file), before);
+}
+
+TEST_F(ModelFileTest, DanglingLinkIsNotFoundAndItsTargetIsNotCreated)
+{
+    const auto link = Path("link.mdl");
+    fs::create_symlink(Path("missing.mdl"), link);
+    EXPECT_TRUE(IsFailure(Inspect(link), FileFailure::NotFound));
+    EXPECT_TRUE(IsFailure(Write(link, 5000), FileFailure::NotFound));
+    EXPECT_FALSE(fs::exists(Path("missing.mdl")));
+}
+
+TEST_F(ModelFileTest, FolderIsNotARegularFile)
+{
+    const auto path = Path("folder.mdl");
+    fs::create_directory(path);
+    EXPECT_TRUE(IsFailure(Inspect(path), FileFailure::NotRegularFile));
+    EXPECT_TRUE(IsFailure(Write(path, 5000), FileFailure::NotRegularFile));
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_TRUE(fs::is_empty(path));
+}
+
+TEST_F(ModelFileTest, LinkToAFolderIsNotARegularFile)
+{
+    const auto link = Path("link.mdl");
+    fs::create_directory_symlink(fs::temp_directory_path(), link);
+    EXPECT_TRUE(IsFailure(Inspect(link), FileFailure::NotRegularFile));
+    EXPECT_TRUE(IsFailure(Write(link, 5000), FileFailure::NotRegularFile));
+}
+
+TEST_F(ModelFileTest, DeviceIsNotARegularFile)
+{
+    if (!fs::is_character_file("/dev/null"))
+        GTEST_SKIP() << "/dev/null is not a character device here";
+    EXPECT_TRUE(IsFailure(Inspect("/dev/null"), FileFailure::NotRegularFile));
+    EXPECT_TRUE(IsFailure(Write("/dev/null", 5000), FileFailure::NotRegularFile));
+}
+
+TEST_F(ModelFileTest, SocketIsNotARegularFile)
+{
+    const auto path = Path("socket.mdl");
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.string().size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, path.c_str());
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+
+    EXPECT_TRUE(IsFailure(Inspect(path), FileFailure::NotRegularFile));
+    EXPECT_TRUE(IsFailure(Write(path, 5000), FileFailure::NotRegularFile));
+    EXPECT_TRUE(fs::is_socket(path));
+    ::close(listener);
+}
+
+TEST_F(ModelFileTest, FifoIsRefusedAtOnceWithoutBlocking)
+{
+    const auto path = Path("pipe.mdl");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << std::strerror(errno);
+
+    // No other process opens the FIFO, so an open or read that waits for a peer would wait for ever; the child
+    // turns that into a failure by its alarm.
+    const int code = RunInChild([&] {
+        const auto before = OpenDescriptorCount();
+        if (const int failed = ChildCheck(IsFailure(InspectModel(path), FileFailure::NotRegularFile), 1,
+                                          "InspectModel on a FIFO did not fail with NotRegularFile"))
+            return failed;
+        if (const int failed = ChildCheck(IsFailure(WriteDistance(path, 5000), FileFailure::NotRegularFile), 2,
+                                          "WriteDistance on a FIFO did not fail with NotRegularFile"))
+            return failed;
+        return ChildCheck(OpenDescriptorCount() == before, 3, "a descriptor was left open");
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(fs::is_fifo(path));
+}
+
+// A child drops to an unprivileged user, because root may write to any file. The folder and the file belong
+// to root; the file is world-readable and writable by no one.
+TEST_F(ModelFileTest, ReadOnlyFileIsInspectedButNotWritten)
+{
+    const auto path = Sample("model.mdl", Twelve, Word, 8192);
+    const Bytes before = ReadAll(path);
+    fs::permissions(folder_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    constexpr int CannotDrop = 77;
+    const int code = RunInChild([&] {
+        if (::geteuid() == 0) {
+            constexpr uid_t nobody = 65534;
+            if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+                return CannotDrop;
+        }
+        const auto before = OpenDescriptorCount();
+        if (const int failed = ChildCheck(IsRecord(InspectModel(path), 12, 0x11223344), 1,
+                                          "InspectModel did not read the read-only file"))
+            return failed;
+        if (const int failed = ChildCheck(IsFailure(WriteDistance(path, 5000), FileFailure::NoPermission), 2,
+                                          "WriteDistance on the read-only file did not fail with NoPermission"))
+            return failed;
+        return ChildCheck(OpenDescriptorCount() == before, 3, "a descriptor was left open");
+    });
+    if (code == CannotDrop)
+        GTEST_SKIP() << "running as root and cannot switch to an unprivileged user, so permissions do not apply";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadAll(path), before);
+}
+
+// A file-size limit below the record's end makes growing the file fail with EFBIG. A limit inside the
+// Distance lets part of the write through before it fails; the file must still end as it was.
+class GrowthLimitTest : public ModelFileTest, public testing::WithParamInterface<rlim_t>
+{
+};
+
+TEST_P(GrowthLimitTest, WriteThatCannotGrowTheFileFailsAndChangesNothing)
+{
+    const auto path = Sample("model.mdl", Twelve, Word, 4000);
+    const Bytes before = ReadAll(path);
+    const rlim_t limit = GetParam();
+
+    const int code = RunInChild([&] {
+        // Ignored, the signal that a process gets for passing the limit turns into EFBIG from the write.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit size{};
+        if (::getrlimit(RLIMIT_FSIZE, &size) != 0)
+            return 10;
+        size.rlim_cur = limit;
+        if (::setrlimit(RLIMIT_FSIZE, &size) != 0)
+            return 11;
+        const auto before = OpenDescriptorCount();
+        if (const int failed = ChildCheck(IsFailure(WriteDistance(path, 5000), FileFailure::IoError), 1,
+                                          "WriteDistance past the size limit did not fail with IoError"))
+            return failed;
+        return ChildCheck(OpenDescriptorCount() == before, 3, "a descriptor was left open");
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadAll(path), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, GrowthLimitTest, testing::Values(4000, 4100, 4264, 4265, 4267),
+                         [](const testing::TestParamInfo<rlim_t>& info) {
+                             return "Limit" + std::to_string(info.param);
+                         });
+
+} // namespace
