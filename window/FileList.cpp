@@ -109,9 +109,39 @@ void FileList::mouseMoveEvent(QMouseEvent* event)
         emit Click();
 }
 
+namespace {
+
+// The entry that `key` selects in a list where nothing is selected yet, or -1 to let the list move as usual.
+int EntryForFirstKey(int key, int count)
+{
+    switch (key) {
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_PageUp:
+        return 0;
+    case Qt::Key_Up:
+    case Qt::Key_End:
+        return count - 1;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
 void FileList::keyPressEvent(QKeyEvent* event)
 {
     const int before = selectedRow();
+    // With nothing selected the highlight the list keeps on some entry is no place the user chose (it
+    // moves to the first entry when the focus comes by Tab, or is lost when the folder is read again), so
+    // the first key enters the list at its start or its end instead of moving from that highlight.
+    const int entry = before < 0 && count() > 0 ? EntryForFirstKey(event->key(), count()) : -1;
+    if (entry >= 0) {
+        setCurrentRow(entry);
+        event->accept();
+        emit Click();
+        return;
+    }
     QListWidget::keyPressEvent(event);
     if (selectedRow() != before && selectedRow() >= 0)
         emit Click();

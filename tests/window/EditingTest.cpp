@@ -1070,6 +1070,10 @@ void EditingTest::keyboardOnly()
     QCOMPARE(QApplication::focusWidget(), desk.dir1);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), desk.file1);
+    // Nothing is selected yet: the first Down selects the first file.
+    QTest::keyClick(desk.file1, Qt::Key_Down);
+    QCOMPARE(desk.file1->fileName(), QStringLiteral("a.mdl"));
+    CHECK_SHOWN(desk, "5000", true, "");
     QTest::keyClick(desk.file1, Qt::Key_Down);
     QCOMPARE(desk.file1->fileName(), QStringLiteral("b.mdl"));
     CHECK_SHOWN(desk, "6000", true, "");

@@ -48,6 +48,8 @@ private slots:
     void sortedWithoutRegardToCase();
     void settingThePathSelectsNothingAndRaisesNoClick();
     void clickComesFromMouseAndArrowKeys();
+    void firstKeyAfterTheListIsFilledAgain_data();
+    void firstKeyAfterTheListIsFilledAgain();
     void followsItsFolderKeepingTheSelection();
     void nameThatIsNotUtf8NamesThatFileOrNone();
     void folderThatIsNotUtf8IsListed();
@@ -183,6 +185,51 @@ void FileListTest::clickComesFromMouseAndArrowKeys()
     // A press beside the entries selects nothing.
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(5, list.viewport()->height() - 2));
     QCOMPARE(clicks.count(), 5);
+}
+
+void FileListTest::firstKeyAfterTheListIsFilledAgain_data()
+{
+    QTest::addColumn<bool>("folderChanged"); // else the path was set
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("selected");
+
+    for (const bool folderChanged : {false, true}) {
+        const char* how = folderChanged ? "folder changed" : "path set";
+        QTest::newRow(qPrintable(QStringLiteral("%1, Down").arg(how))) << folderChanged << int(Qt::Key_Down) << "a.mdl";
+        QTest::newRow(qPrintable(QStringLiteral("%1, Up").arg(how))) << folderChanged << int(Qt::Key_Up) << "d.mdl";
+        QTest::newRow(qPrintable(QStringLiteral("%1, End").arg(how))) << folderChanged << int(Qt::Key_End) << "d.mdl";
+    }
+}
+
+void FileListTest::firstKeyAfterTheListIsFilledAgain()
+{
+    QFETCH(bool, folderChanged);
+    QFETCH(int, key);
+    QFETCH(QString, selected);
+
+    FolderTree tree;
+    tree.folder("other");
+    for (const char* name : {"a.mdl", "b.mdl", "c.mdl"})
+        tree.file(name);
+    FileList list;
+    list.setPath(tree.text(folderChanged ? "" : "other"));
+    QVERIFY(ShowActive(list));
+    list.setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(list.hasFocus());
+    QSignalSpy clicks(&list, &FileList::Click);
+
+    // The list is filled again while it has the focus and nothing is selected.
+    tree.file("d.mdl");
+    if (folderChanged)
+        QTRY_COMPARE(list.count(), 4);
+    else
+        list.setPath(tree.text(""));
+    QCOMPARE(Names(list), (QStringList{"a.mdl", "b.mdl", "c.mdl", "d.mdl"}));
+    QCOMPARE(clicks.count(), 0);
+
+    QTest::keyClick(&list, Qt::Key(key));
+    QCOMPARE(list.fileName(), selected);
+    QCOMPARE(clicks.count(), 1);
 }
 
 void FileListTest::followsItsFolderKeepingTheSelection()

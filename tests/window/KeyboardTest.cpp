@@ -1,12 +1,14 @@
 // Keyboard behaviour of the window as a whole: the tab order both ways, the disabled New box passed over,
-// labels never focused, and Enter or Escape pressing no button.
+// labels never focused, Enter or Escape pressing no button, and the first key in a list reached by Tab.
 #include "MainWindow.h"
 #include "WindowTestSupport.h"
 
 #include "DirList.h"
 #include "DriveList.h"
+#include "FileList.h"
 
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -34,6 +36,8 @@ private slots:
     void enterAndEscapePressNoButton();
     void spacePressesTheFocusedButton();
     void gotFocusOnlyWhenTheListTakesTheFocus();
+    void firstKeyInAListReachedByTab_data();
+    void firstKeyInAListReachedByTab();
 };
 
 void KeyboardTest::tabOrder_data()
@@ -161,6 +165,64 @@ void KeyboardTest::gotFocusOnlyWhenTheListTakesTheFocus()
     QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
     drive1->hidePopup();
     QCOMPARE(driveFocus.count(), 3);
+}
+
+void KeyboardTest::firstKeyInAListReachedByTab_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("highlighted"); // "@" stands for the drive's root
+
+    // Nothing is selected in File1 yet, so the first key enters it at its start or its end.
+    QTest::newRow("File1, Down") << "File1" << int(Qt::Key_Down) << "a.mdl";
+    QTest::newRow("File1, Up") << "File1" << int(Qt::Key_Up) << "c.mdl";
+    QTest::newRow("File1, Home") << "File1" << int(Qt::Key_Home) << "a.mdl";
+    QTest::newRow("File1, End") << "File1" << int(Qt::Key_End) << "c.mdl";
+    QTest::newRow("File1, Page Up") << "File1" << int(Qt::Key_PageUp) << "a.mdl";
+    // Dir1 highlights its open folder already, so its keys move from there.
+    QTest::newRow("Dir1, Down") << "Dir1" << int(Qt::Key_Down) << "first";
+    QTest::newRow("Dir1, Up") << "Dir1" << int(Qt::Key_Up) << "@";
+    QTest::newRow("Dir1, End") << "Dir1" << int(Qt::Key_End) << "second";
+}
+
+void KeyboardTest::firstKeyInAListReachedByTab()
+{
+    QFETCH(QString, list);
+    QFETCH(int, key);
+    QFETCH(QString, highlighted);
+
+    FolderTree tree;
+    const FakeMounts mounts(tree, "/dev/x @/drive ext4 rw 0 0\n");
+    for (const char* name : {"drive", "drive/open", "drive/open/first", "drive/open/second"})
+        tree.folder(name);
+    for (const char* name : {"a.mdl", "b.mdl", "c.mdl"})
+        tree.model("drive/open/" + QByteArray(name), 12, 1);
+    const InFolder inTree(tree.at("drive/open"));
+    MainWindow window;
+    QVERIFY(ShowActive(window));
+    auto* file1 = Find<FileList>(window, "File1");
+    auto* control = Find<QListWidget>(window, qPrintable(list));
+    QSignalSpy clicks(file1, &FileList::Click);
+    while (QApplication::focusWidget() != control) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != Find<QWidget>(window, "Command1"));
+    }
+    QVERIFY(file1->fileName().isEmpty());
+
+    QTest::keyClick(control, Qt::Key(key));
+    QVERIFY(control->currentItem() != nullptr);
+    QCOMPARE(control->currentItem()->text(), highlighted == u'@' ? tree.text("drive") : highlighted);
+    QVERIFY(control->currentItem()->isSelected());
+    // A key press in Dir1 only highlights; in File1 it selects the file and so inspects it.
+    QCOMPARE(Find<DirList>(window, "Dir1")->path(), tree.text("drive/open"));
+    QCOMPARE(clicks.count(), control == file1 ? 1 : 0);
+    QCOMPARE(window.modelPath(), control == file1 ? tree.text("drive/open/" + highlighted.toUtf8()) : QString());
+    if (control == file1) {
+        // From there the keys move on from the selected entry as usual.
+        QTest::keyClick(file1, highlighted == QStringLiteral("a.mdl") ? Qt::Key_Down : Qt::Key_Up);
+        QCOMPARE(file1->fileName(), QStringLiteral("b.mdl"));
+        QCOMPARE(clicks.count(), 2);
+    }
 }
 
 QTEST_MAIN(KeyboardTest)
