@@ -61,9 +61,10 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Custo
 {
     setObjectName(QStringLiteral("vespran"));
     setWindowTitle(QStringLiteral("VESPRAN - TAVO Model View Utility"));
+    // The files are read only when a size is drawn, so offering them all costs nothing at start.
     QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/vespran-16.png"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/icons/vespran-32.png"), QSize(32, 32));
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/vespran-%1.png").arg(size), QSize(size, size));
     setWindowIcon(icon);
     setFont(WindowFont(7.8));
     QPalette palette = this->palette();

@@ -30,6 +30,7 @@ class LayoutTest : public QObject
     Q_OBJECT
 private slots:
     void frame();
+    void icon_data();
     void icon();
     void controls_data();
     void controls();
@@ -61,32 +62,53 @@ void LayoutTest::frame()
     QCOMPARE(window.font().weight(), QFont::Bold);
 }
 
+void LayoutTest::icon_data()
+{
+    QTest::addColumn<int>("size");    // logical pixels
+    QTest::addColumn<qreal>("ratio"); // device pixels to the logical pixel
+    QTest::addColumn<int>("drawn");   // the size of the picture whose pixels are shown
+
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        QTest::newRow(qPrintable(QStringLiteral("%1 x %1").arg(size))) << size << 1.0 << size;
+    // On a screen with twice the pixels the larger pictures serve, not the small ones scaled up.
+    QTest::newRow("16 x 16 at ratio 2") << 16 << 2.0 << 32;
+    QTest::newRow("32 x 32 at ratio 2") << 32 << 2.0 << 64;
+    QTest::newRow("64 x 64 at ratio 2") << 64 << 2.0 << 128;
+}
+
 void LayoutTest::icon()
 {
+    QFETCH(int, size);
+    QFETCH(qreal, ratio);
+    QFETCH(int, drawn);
+
     MainWindow window;
     const QIcon icon = window.windowIcon();
-    const QList<QSize> sizes = icon.availableSizes();
-    for (const QSize size : {QSize(16, 16), QSize(32, 32)}) {
-        QVERIFY2(sizes.contains(size), qPrintable(QString::number(size.width())));
-        const QImage image = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
-        QCOMPARE(image.size(), size);
-        QSet<QRgb> colours;
-        bool transparent = false;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                const QRgb pixel = image.pixel(x, y);
-                // A mask, not a blend: every pixel is either fully there or fully transparent.
-                QVERIFY(qAlpha(pixel) == 0 || qAlpha(pixel) == 255);
-                if (qAlpha(pixel) == 0)
-                    transparent = true;
-                else
-                    colours.insert(pixel);
-            }
+    QVERIFY(icon.availableSizes().contains(QSize(drawn, drawn)));
+    const QPixmap pixmap = icon.pixmap(QSize(size, size), ratio);
+    QCOMPARE(pixmap.devicePixelRatio(), ratio);
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(image.size(), QSize(drawn, drawn));
+    const QImage picture =
+        QImage(QStringLiteral(":/icons/vespran-%1.png").arg(drawn)).convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(image == picture);
+
+    QSet<QRgb> colours;
+    bool transparent = false;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            // A mask, not a blend: every pixel is either fully there or fully transparent.
+            QVERIFY(qAlpha(pixel) == 0 || qAlpha(pixel) == 255);
+            if (qAlpha(pixel) == 0)
+                transparent = true;
+            else
+                colours.insert(pixel);
         }
-        QVERIFY(transparent);
-        QVERIFY(colours.size() <= 16);
-        QVERIFY(colours.size() > 2);
     }
+    QVERIFY(transparent);
+    QVERIFY(colours.size() <= 16);
+    QVERIFY(colours.size() > 2);
 }
 
 void LayoutTest::controls_data()
