@@ -6,6 +6,8 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    // The installed desktop entry's ID, by which Wayland desktops find the launcher and its icon for the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.vespran.Vespran"));
     MainWindow window;
     window.show();
     return application.exec();
