@@ -5,11 +5,11 @@
 #include "FileList.h"
 #include "Twips.h"
 #include "WindowFont.h"
+#include "WindowIcon.h"
 #include "WrappingLabel.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QIcon>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
@@ -61,11 +61,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Custo
 {
     setObjectName(QStringLiteral("vespran"));
     setWindowTitle(QStringLiteral("VESPRAN - TAVO Model View Utility"));
-    // The files are read only when a size is drawn, so offering them all costs nothing at start.
-    QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/vespran-%1.png").arg(size), QSize(size, size));
-    setWindowIcon(icon);
+    setWindowIcon(WindowIcon());
     setFont(WindowFont(7.8));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Grey);
