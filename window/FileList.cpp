@@ -1,19 +1,18 @@
 #include "FileList.h"
 
 #include "FolderListing.h"
+#include "FolderWatch.h"
 #include "PathText.h"
 
-#include <QFile>
-#include <QFileSystemWatcher>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 
-FileList::FileList(QWidget* parent) : QListWidget(parent), watcher_(new QFileSystemWatcher(this))
+FileList::FileList(QWidget* parent) : QListWidget(parent), watch_(new FolderWatch(this))
 {
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &FileList::relist);
+    connect(watch_, &FolderWatch::changed, this, &FileList::relist);
     list(paths::CurrentFolder());
 }
 
@@ -57,7 +56,7 @@ void FileList::list(const QByteArray& folder)
     names_ = std::move(sorted);
     clear();
     addItems(texts);
-    watch(folder);
+    watch_->follow(folder);
 }
 
 void FileList::relist()
@@ -80,16 +79,6 @@ int FileList::selectedRow() const
         return -1;
     const int row = this->row(selected.front());
     return row >= 0 && row < names_.size() ? row : -1;
-}
-
-void FileList::watch(const QByteArray& folder)
-{
-    const QStringList watched = watcher_->directories();
-    if (!watched.isEmpty())
-        watcher_->removePaths(watched);
-    // The watcher takes text; a folder whose name the text cannot carry is listed but not followed.
-    if (paths::TextCarriesBytes(folder))
-        watcher_->addPath(QFile::decodeName(folder));
 }
 
 void FileList::mousePressEvent(QMouseEvent* event)

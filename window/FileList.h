@@ -7,7 +7,7 @@
 #include <QByteArray>
 #include <QListWidget>
 
-class QFileSystemWatcher;
+class FolderWatch;
 
 class FileList : public QListWidget
 {
@@ -45,9 +45,8 @@ private:
     void list(const QByteArray& folder);
     void relist();
     int selectedRow() const;
-    void watch(const QByteArray& folder);
 
     QByteArray path_;
     listing::NameList names_;
-    QFileSystemWatcher* watcher_ = nullptr;
+    FolderWatch* watch_ = nullptr;
 };

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,6 +52,8 @@ private slots:
     void firstKeyAfterTheListIsFilledAgain_data();
     void firstKeyAfterTheListIsFilledAgain();
     void followsItsFolderKeepingTheSelection();
+    void listsOfOneFolderEachFollowIt_data();
+    void listsOfOneFolderEachFollowIt();
     void nameThatIsNotUtf8NamesThatFileOrNone();
     void folderThatIsNotUtf8IsListed();
     void unreadableFolderListsNothing();
@@ -258,6 +261,42 @@ void FileListTest::followsItsFolderKeepingTheSelection()
     QVERIFY(list.selectedItems().isEmpty());
     QVERIFY(list.fileName().isEmpty());
     QCOMPARE(clicks.count(), 1);
+}
+
+void FileListTest::listsOfOneFolderEachFollowIt_data()
+{
+    QTest::addColumn<bool>("otherDestroyed"); // else the other list moves to another folder
+    QTest::newRow("other list moves away") << false;
+    QTest::newRow("other list destroyed") << true;
+}
+
+void FileListTest::listsOfOneFolderEachFollowIt()
+{
+    QFETCH(bool, otherDestroyed);
+
+    FolderTree tree;
+    tree.folder("elsewhere");
+    tree.file("a.mdl");
+    auto other = std::make_unique<FileList>();
+    FileList list;
+    other->setPath(tree.text(""));
+    list.setPath(tree.text(""));
+    tree.file("b.mdl");
+    QTRY_COMPARE(Names(list), (QStringList{"a.mdl", "b.mdl"}));
+    QTRY_COMPARE(Names(*other), (QStringList{"a.mdl", "b.mdl"}));
+
+    // The folder is followed for as long as any list shows it.
+    if (otherDestroyed)
+        other.reset();
+    else
+        other->setPath(tree.text("elsewhere"));
+    tree.file("c.mdl");
+    QTRY_COMPARE(Names(list), (QStringList{"a.mdl", "b.mdl", "c.mdl"}));
+    if (other) {
+        tree.file("elsewhere/d.mdl");
+        QTRY_COMPARE(Names(*other), QStringList{"d.mdl"});
+        QCOMPARE(Names(list), (QStringList{"a.mdl", "b.mdl", "c.mdl"}));
+    }
 }
 
 void FileListTest::nameThatIsNotUtf8NamesThatFileOrNone()
