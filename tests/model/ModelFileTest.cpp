@@ -530,7 +530,8 @@ TEST_F(PermissionTest, UnreadableFileIsNoPermission)
 {
     const auto path = Sample("model.mdl", Twelve, Word, 8192);
     const Bytes before = ReadAll(path);
-    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    // No one may read it, so the case holds whether the child runs as another user or as the file's owner.
+    fs::permissions(path, fs::perms::none);
 
     const int code = RunAsUnprivilegedUser([&] {
         if (const int failed = ChildCheck(IsFailure(InspectModel(path), FileFailure::NoPermission), 1,
@@ -539,6 +540,7 @@ TEST_F(PermissionTest, UnreadableFileIsNoPermission)
         return ChildCheck(IsFailure(WriteDistance(path, 5000), FileFailure::NoPermission), 2,
                           "WriteDistance on an unreadable file did not fail with NoPermission");
     });
+    fs::permissions(path, fs::perms::owner_read);
     if (code == CannotDropPrivileges)
         GTEST_SKIP() << NoUnprivilegedUser;
     EXPECT_EQ(code, 0);
