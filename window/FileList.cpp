@@ -62,7 +62,7 @@ void FileList::list(const QByteArray& folder)
 void FileList::relist()
 {
     const QByteArray selected = fileNameBytes();
-    const int top = verticalScrollBar() != nullptr ? verticalScrollBar()->value() : 0;
+    const int top = verticalScrollBar()->value();
     list(path_);
     if (!selected.isEmpty()) {
         const qsizetype found = names_.indexOf(selected);

@@ -49,6 +49,8 @@ private slots:
     void sortedWithoutRegardToCase();
     void settingThePathSelectsNothingAndRaisesNoClick();
     void clickComesFromMouseAndArrowKeys();
+    void otherMouseButtonsSelectNothing_data();
+    void otherMouseButtonsSelectNothing();
     void firstKeyAfterTheListIsFilledAgain_data();
     void firstKeyAfterTheListIsFilledAgain();
     void followsItsFolderKeepingTheSelection();
@@ -188,6 +190,38 @@ void FileListTest::clickComesFromMouseAndArrowKeys()
     // A press beside the entries selects nothing.
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(5, list.viewport()->height() - 2));
     QCOMPARE(clicks.count(), 5);
+}
+
+void FileListTest::otherMouseButtonsSelectNothing_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("right") << Qt::RightButton;
+    QTest::newRow("middle") << Qt::MiddleButton;
+}
+
+// Click comes from the left button only, so another button that moved the selection would leave the window
+// showing, and SEND writing into, another file than the one highlighted.
+void FileListTest::otherMouseButtonsSelectNothing()
+{
+    QFETCH(Qt::MouseButton, button);
+    FolderTree tree;
+    for (const char* name : {"a.mdl", "b.mdl"})
+        tree.file(name);
+    FileList list;
+    list.setPath(tree.text(""));
+    QVERIFY(ShowActive(list));
+    ClickRow(list, 0);
+    QSignalSpy clicks(&list, &FileList::Click);
+
+    const QPoint onB = list.visualItemRect(list.item(1)).center();
+    QTest::mouseClick(list.viewport(), button, {}, onB);
+    QTest::mouseDClick(list.viewport(), button, {}, onB);
+    QTest::mousePress(list.viewport(), button, {}, list.visualItemRect(list.item(0)).center());
+    QTest::mouseMove(list.viewport(), onB);
+    QTest::mouseRelease(list.viewport(), button, {}, onB);
+
+    QCOMPARE(list.fileName(), QStringLiteral("a.mdl"));
+    QCOMPARE(clicks.count(), 0);
 }
 
 void FileListTest::firstKeyAfterTheListIsFilledAgain_data()
