@@ -34,14 +34,6 @@ char LowerAscii(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool IsAscii(QByteArrayView name)
-{
-    for (const char c : name)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
-}
-
 // The keys and names that RadixSort orders, by index.
 template <typename Span> struct RadixKeysOf
 {
@@ -128,7 +120,7 @@ void NameList::sortCaseless()
     std::vector<Span> keySpans = spans_;
     for (std::size_t i = 0; i < spans_.size(); ++i) {
         const QByteArrayView name = (*this)[static_cast<qsizetype>(i)];
-        if (!IsAscii(name)) {
+        if (!paths::IsAscii(name)) {
             const QByteArray folded = paths::BytesFromText(paths::TextFromBytes(name).toCaseFolded());
             keySpans[i] = {static_cast<std::uint32_t>(keys.size()), static_cast<std::uint32_t>(folded.size())};
             keys.append(folded);

@@ -48,14 +48,6 @@ qsizetype SequenceLength(QByteArrayView bytes, qsizetype at)
     return length;
 }
 
-bool IsAscii(QByteArrayView bytes)
-{
-    for (const char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
-}
-
 QString Decode(QByteArrayView bytes, bool escape)
 {
     if (IsAscii(bytes))
@@ -78,6 +70,14 @@ QString Decode(QByteArrayView bytes, bool escape)
 }
 
 } // namespace
+
+bool IsAscii(QByteArrayView bytes)
+{
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
 
 QString TextFromBytes(QByteArrayView bytes)
 {

@@ -20,6 +20,9 @@ QByteArray BytesFromText(QStringView text);
 // the escapes above still reaches the same file through the text.
 bool TextCarriesBytes(QByteArrayView bytes);
 
+// Whether every byte is ASCII, so the name reads the same as bytes and as text.
+bool IsAscii(QByteArrayView bytes);
+
 // The text to show for a name: invalid bytes appear as U+FFFD, the way the toolkit shows them elsewhere.
 QString DisplayText(QByteArrayView bytes);
 

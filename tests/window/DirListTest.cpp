@@ -7,18 +7,6 @@
 #include <QAccessible>
 #include <QSignalSpy>
 
-namespace {
-
-QStringList Names(const QListWidget& list)
-{
-    QStringList names;
-    for (int i = 0; i < list.count(); ++i)
-        names.append(list.item(i)->text());
-    return names;
-}
-
-} // namespace
-
 class DirListTest : public QObject
 {
     Q_OBJECT

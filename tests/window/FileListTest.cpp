@@ -15,14 +15,6 @@
 
 namespace {
 
-QStringList Names(const QListWidget& list)
-{
-    QStringList names;
-    for (int i = 0; i < list.count(); ++i)
-        names.append(list.item(i)->text());
-    return names;
-}
-
 void ClickRow(FileList& list, int row)
 {
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(row)).center());

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QListWidget>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -57,6 +59,9 @@ private:
 };
 
 // The window's control named `name`; fails the test when there is none of that type.
+// The texts of a list's entries, top to bottom.
+QStringList Names(const QListWidget& list);
+
 template <typename Control> Control* Find(QWidget& window, const char* name)
 {
     auto* control = window.findChild<Control*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
