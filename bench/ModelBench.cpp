@@ -1,5 +1,7 @@
 // model_bench: measures the model operations against their floors in one run and prints each ratio.
-//   InspectModel  against open + two pread + close of the same file (no fsync in either);
+//   InspectModel  against open + two pread + close of the same file, both read-only;
+//   WriteDistance against open + pwrite + fdatasync + close: its two extra reads (the marker and the old
+//                 bytes) beside the flush that every write waits for;
 //   ParseDistance against std::from_chars of the same text into a double (and, for reference, into an int).
 // Each figure is the median of several repetitions, which keeps a stray slow system call out of the ratio.
 #include "DistanceText.h"
@@ -40,7 +42,7 @@ void RawReadFloor(benchmark::State& state, const std::string& path)
     for (auto _ : state) {
         unsigned char marker[4];
         unsigned char distance[4];
-        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0 || ::pread(fd, marker, 4, model::MarkerOffset) != 4 ||
             ::pread(fd, distance, 4, model::DistanceOffset) != 4) {
             state.SkipWithError("cannot read the sample file");
@@ -49,6 +51,29 @@ void RawReadFloor(benchmark::State& state, const std::string& path)
         ::close(fd);
         benchmark::DoNotOptimize(marker);
         benchmark::DoNotOptimize(distance);
+    }
+}
+
+void WriteDistanceOnce(benchmark::State& state, const std::string& path)
+{
+    for (auto _ : state) {
+        if (!model::WriteDistance(path, 5000).Succeeded()) {
+            state.SkipWithError("cannot write the sample file");
+            break;
+        }
+    }
+}
+
+void RawWriteFloor(benchmark::State& state, const std::string& path)
+{
+    const unsigned char distance[4] = {0x88, 0x13, 0x00, 0x00};
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0 || ::pwrite(fd, distance, 4, model::DistanceOffset) != 4 || ::fdatasync(fd) != 0) {
+            state.SkipWithError("cannot write the sample file");
+            break;
+        }
+        ::close(fd);
     }
 }
 
@@ -130,6 +155,8 @@ int main(int argc, char** argv)
     };
     add("InspectModel", InspectModelOnce, path);
     add("open+pread+pread+close", RawReadFloor, path);
+    add("WriteDistance", WriteDistanceOnce, path);
+    add("open+pwrite+fdatasync+close", RawWriteFloor, path);
     for (const auto& text : TypicalTexts) {
         add("ParseDistance/" + Quoted(text), ParseDistanceOnce, text);
         add("from_chars<double>/" + Quoted(text), FromCharsOnce<double>, text);
@@ -151,6 +178,7 @@ int main(int argc, char** argv)
 
     std::printf("\nRatios (medians):\n");
     PrintRatio(keeper, "InspectModel / its floor", "InspectModel", "open+pread+pread+close", 1.3);
+    PrintRatio(keeper, "WriteDistance / its floor", "WriteDistance", "open+pwrite+fdatasync+close", 0);
     for (const auto& text : TypicalTexts) {
         PrintRatio(keeper, "ParseDistance / from_chars<double> " + Quoted(text), "ParseDistance/" + Quoted(text),
                    "from_chars<double>/" + Quoted(text), 2.0);

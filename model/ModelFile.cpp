@@ -1,5 +1,6 @@
 #include "ModelFile.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstddef>
@@ -39,12 +40,11 @@ FileFailure FailureFrom(int error)
     }
 }
 
-// Owns a descriptor so that every early return closes it. The success path closes it with Close() instead,
-// because only there does the result of closing decide the outcome.
+// Owns a descriptor so that every return closes it. What close reports is not waited for: an inspection
+// has read what it needed by then, and a write counts once fdatasync has put its bytes on the device.
 class Descriptor
 {
 public:
-    Descriptor() = default;
     explicit Descriptor(int fd) : fd_(fd) {}
     Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
     Descriptor& operator=(Descriptor&&) = delete;
@@ -55,10 +55,6 @@ public:
     }
 
     int Get() const { return fd_; }
-
-    // Linux releases the descriptor even when close reports EINTR, so it is never retried; by then the data
-    // has been flushed, so an interruption loses nothing.
-    bool Close() { return ::close(std::exchange(fd_, -1)) == 0 || errno == EINTR; }
 
 private:
     int fd_ = -1;
@@ -79,18 +75,10 @@ int OpenRetrying(const char* path, int flags)
     return fd;
 }
 
-bool CannotWrite(int error)
+// Opens the regular file at `path`, following links, with `access` (O_RDONLY or O_RDWR).
+std::variant<OpenedFile, FileFailure> OpenRegularFile(const std::string& path, int access)
 {
-    return error == EACCES || error == EROFS || error == EPERM || error == ETXTBSY;
-}
-
-// Opens the regular file at `path` for reading and writing, following links. With `readOnlyFallback`, a file
-// that refuses writing is opened for reading alone.
-std::variant<OpenedFile, FileFailure> OpenRegularFile(const std::string& path, bool readOnlyFallback)
-{
-    int fd = OpenRetrying(path.c_str(), O_RDWR | OpenFlags);
-    if (fd < 0 && readOnlyFallback && CannotWrite(errno))
-        fd = OpenRetrying(path.c_str(), O_RDONLY | OpenFlags);
+    const int fd = OpenRetrying(path.c_str(), access | OpenFlags);
     if (fd < 0)
         return FailureFrom(errno);
 
@@ -104,54 +92,86 @@ std::variant<OpenedFile, FileFailure> OpenRegularFile(const std::string& path, b
     return opened;
 }
 
-std::int32_t FromLittleEndian(const std::array<unsigned char, 4>& bytes)
+using Field = std::array<unsigned char, 4>;
+
+std::int32_t FromLittleEndian(const Field& bytes)
 {
     const std::uint32_t bits = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
                                static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
     return static_cast<std::int32_t>(bits);
 }
 
-std::array<unsigned char, 4> ToLittleEndian(std::int32_t value)
+Field ToLittleEndian(std::int32_t value)
 {
     const auto bits = static_cast<std::uint32_t>(value);
     return {static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
             static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)};
 }
 
-// Reads the field at `offset`. Bytes at or past the end of the file stay 0, so a file that ends inside the
-// field gives the bytes it has. Gives 0 or the errno of the failed read.
-int ReadField(int fd, off_t offset, std::int32_t& value)
+// How far a read or a write of a field got: the bytes done, and 0 or the errno that stopped it.
+struct Transfer
 {
-    std::array<unsigned char, 4> bytes{};
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, offset + static_cast<off_t>(got));
+    std::size_t done = 0;
+    int error = 0;
+};
+
+// Reads the field at `offset` as far as the file reaches; the bytes past its end stay 0.
+Transfer ReadField(int fd, off_t offset, Field& bytes)
+{
+    bytes = {};
+    Transfer read;
+    while (read.done < bytes.size()) {
+        const ssize_t n =
+            ::pread(fd, bytes.data() + read.done, bytes.size() - read.done, offset + static_cast<off_t>(read.done));
         if (n > 0)
-            got += static_cast<std::size_t>(n);
+            read.done += static_cast<std::size_t>(n);
         else if (n == 0)
             break;
         else if (errno != EINTR)
+            return {read.done, errno};
+    }
+    return read;
+}
+
+// Writes the first `count` bytes of `bytes` at `offset`.
+Transfer WriteBytes(int fd, off_t offset, const Field& bytes, std::size_t count)
+{
+    Transfer written;
+    while (written.done < count) {
+        const ssize_t n =
+            ::pwrite(fd, bytes.data() + written.done, count - written.done, offset + static_cast<off_t>(written.done));
+        if (n > 0)
+            written.done += static_cast<std::size_t>(n);
+        else if (n == 0)
+            return {written.done, EIO}; // no progress and no reason: give up rather than spin
+        else if (errno != EINTR)
+            return {written.done, errno};
+    }
+    return written;
+}
+
+int Flush(int fd)
+{
+    while (::fdatasync(fd) != 0) {
+        if (errno != EINTR)
             return errno;
     }
-    value = FromLittleEndian(bytes);
     return 0;
 }
 
-// Writes all four bytes at `offset`. Gives how many reached the file and 0 or the errno of the failure.
-std::pair<std::size_t, int> WriteField(int fd, off_t offset, std::int32_t value)
+// Undoes a write that failed: the first `changed` bytes at the Distance get their old values back, where the
+// file had them, and a file that was shorter than the record is cut back to `size`. A write goes forward from
+// the Distance's first byte, so no byte beyond `changed` was touched. This is best effort: a file system
+// that refused the write may refuse this too, and then the file keeps what it has; the caller reports the
+// write's own failure either way.
+void Restore(int fd, off_t size, const Field& old, std::size_t had, std::size_t changed)
 {
-    const auto bytes = ToLittleEndian(value);
-    std::size_t put = 0;
-    while (put < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.data() + put, bytes.size() - put, offset + static_cast<off_t>(put));
-        if (n > 0)
-            put += static_cast<std::size_t>(n);
-        else if (n == 0)
-            return {put, EIO}; // no progress and no reason: give up rather than spin
-        else if (errno != EINTR)
-            return {put, errno};
+    WriteBytes(fd, DistanceOffset, old, std::min(had, changed));
+    if (size < RecordEnd) {
+        while (::ftruncate(fd, size) != 0 && errno == EINTR) {
+        }
     }
-    return {put, 0};
+    Flush(fd);
 }
 
 WriteResult Failed(int error)
@@ -163,45 +183,48 @@ WriteResult Failed(int error)
 
 InspectResult InspectModel(const std::string& path)
 {
-    auto opened = OpenRegularFile(path, true);
+    auto opened = OpenRegularFile(path, O_RDONLY);
     if (auto* failure = std::get_if<FileFailure>(&opened))
         return *failure;
-    Descriptor& file = std::get<OpenedFile>(opened).file;
+    const int fd = std::get<OpenedFile>(opened).file.Get();
 
-    ModelRecord record;
-    if (const int error = ReadField(file.Get(), MarkerOffset, record.Marker))
+    Field marker;
+    Field distance;
+    if (const int error = ReadField(fd, MarkerOffset, marker).error)
         return FailureFrom(error);
-    if (const int error = ReadField(file.Get(), DistanceOffset, record.Distance))
+    if (const int error = ReadField(fd, DistanceOffset, distance).error)
         return FailureFrom(error);
-    if (!file.Close())
-        return FailureFrom(errno);
-    return record;
+    return ModelRecord{FromLittleEndian(marker), FromLittleEndian(distance)};
 }
 
 WriteResult WriteDistance(const std::string& path, std::int32_t distance)
 {
-    auto opened = OpenRegularFile(path, false);
+    auto opened = OpenRegularFile(path, O_RDWR);
     if (auto* failure = std::get_if<FileFailure>(&opened))
         return WriteResult{*failure};
-    auto& [file, size] = std::get<OpenedFile>(opened);
+    const int fd = std::get<OpenedFile>(opened).file.Get();
+    const off_t size = std::get<OpenedFile>(opened).size;
 
-    const auto [put, error] = WriteField(file.Get(), DistanceOffset, distance);
-    if (error != 0) {
-        // A write cut short by a file-size limit or a full disk may already have grown the file; shrink it back
-        // so that a failure leaves the length as it was. Best effort: the write's error is what is reported.
-        if (put > 0 && size < RecordEnd) {
-            [[maybe_unused]] const int shrunk = ::ftruncate(file.Get(), size);
-        }
+    // Read through the descriptor that writes, so the marker and the old bytes belong to the very file that
+    // is written, whatever was put at the path since the inspection.
+    Field marker;
+    if (const int error = ReadField(fd, MarkerOffset, marker).error)
         return Failed(error);
-    }
+    if (FromLittleEndian(marker) != TavoMarker)
+        return WriteResult{FileFailure::NotTavo};
+    Field old;
+    const Transfer had = ReadField(fd, DistanceOffset, old);
+    if (had.error != 0)
+        return Failed(had.error);
+
+    const Transfer written = WriteBytes(fd, DistanceOffset, ToLittleEndian(distance), old.size());
     // Success means the bytes are on the device, not just in the page cache. fdatasync also carries the new
     // length of a file that grew.
-    while (::fdatasync(file.Get()) != 0) {
-        if (errno != EINTR)
-            return Failed(errno);
+    const int error = written.error != 0 ? written.error : Flush(fd);
+    if (error != 0) {
+        Restore(fd, size, old, had.done, written.done);
+        return Failed(error);
     }
-    if (!file.Close())
-        return Failed(errno);
     return WriteResult{};
 }
 

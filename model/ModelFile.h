@@ -19,6 +19,7 @@ enum class FileFailure
     NotRegularFile, // a folder, FIFO, device or socket
     NoPermission,   // permission denied, or a read-only file or medium
     IoError,        // any other refusal by the file system
+    NotTavo,        // WriteDistance only: the file no longer carries the kind marker, so nothing was written
 };
 
 using InspectResult = std::variant<ModelRecord, FileFailure>;
@@ -30,12 +31,16 @@ struct WriteResult
 };
 
 // Reads the marker at 4256 and the Distance at 4264 of the regular file at `path` (a byte string, as the
-// file system names it). Bytes at or past the end of the file read as 0; there is no length test. A file
-// that cannot be opened for writing is read through a read-only descriptor instead.
+// file system names it). Bytes at or past the end of the file read as 0; there is no length test. The file
+// is opened for reading only, so inspecting it is no change to watchers, backup tools or lease holders.
 InspectResult InspectModel(const std::string& path);
 
-// Writes `distance` as the four bytes at 4264 of the existing regular file at `path`, and nothing else.
-// A shorter file grows to 4268 bytes. Success is reported only once the bytes have reached the device.
+// Writes `distance` as the four bytes at 4264 of the existing regular file at `path`, and nothing else, but
+// only while that file still carries the kind marker: the marker is read through the descriptor that
+// writes, so a file swapped in since the inspection gets NotTavo and no write. A shorter file grows to 4268
+// bytes. Success is reported only once the bytes have reached the device. When the write stops partway or
+// the flush fails, the four old bytes are written back and a file that grew is cut back to its old length
+// before the failure is reported; only a file system that refuses that as well is left otherwise.
 WriteResult WriteDistance(const std::string& path, std::int32_t distance);
 
 } // namespace model

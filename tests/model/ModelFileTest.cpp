@@ -1,4 +1,5 @@
 #include "ModelFile.h"
+#include "FaultyFileSystem.h"
 #include "SampleModels.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -54,6 +56,8 @@ const char* NameOf(FileFailure failure)
         return "NoPermission";
     case FileFailure::IoError:
         return "IoError";
+    case FileFailure::NotTavo:
+        return "NotTavo";
     }
     return "?";
 }
@@ -329,8 +333,6 @@ const WriteCase WriteRows[] = {
     {"EndsBetweenFieldsGrows4262", 4262, 7, {0x07, 0x00, 0x00, 0x00}, 12},
     {"EndsAfterMarkerGrows4260", 4260, 7, {0x07, 0x00, 0x00, 0x00}, 12},
     {"EndsInsideMarkerGrows4258", 4258, 7, {0x07, 0x00, 0x00, 0x00}, 12},
-    {"ShortFileGrows4000", 4000, 7, {0x07, 0x00, 0x00, 0x00}, 0},
-    {"EmptyFileGrows", 0, 7, {0x07, 0x00, 0x00, 0x00}, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Files, WriteDistanceTest, testing::ValuesIn(WriteRows),
                          [](const testing::TestParamInfo<WriteCase>& info) { return info.param.name; });
@@ -341,12 +343,82 @@ TEST_F(ModelFileTest, EachCallOpensTheFileAfresh)
     ASSERT_TRUE(IsRecord(Inspect(path), 12, 0x11223344));
 
     // Another program replaces the file between two calls; nothing of the first file may linger.
-    const auto other = Sample("other.mdl", {0x07, 0, 0, 0}, MinusOne, 4268);
+    const auto other = Sample("other.mdl", Twelve, MinusOne, 4268);
     fs::rename(other, path);
-    EXPECT_TRUE(IsRecord(Inspect(path), 7, -1));
+    EXPECT_TRUE(IsRecord(Inspect(path), 12, -1));
     ASSERT_TRUE(Write(path, 5000).Succeeded());
-    EXPECT_TRUE(IsRecord(Inspect(path), 7, 5000));
+    EXPECT_TRUE(IsRecord(Inspect(path), 12, 5000));
+    EXPECT_EQ(fs::file_size(path), 4268u);
 }
+
+// --- Writing only into a model: what stands at the path when SEND comes is written only if it carries the
+// kind marker, whatever was inspected there before ---------------------------------------------------------
+
+struct NotAModelCase
+{
+    const char* name;
+    std::function<void(const fs::path& path, const fs::path& folder)> put; // puts the file at `path`
+};
+
+void PrintTo(const NotAModelCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class NotAModelTest : public ModelFileTest, public testing::WithParamInterface<NotAModelCase>
+{
+};
+
+TEST_P(NotAModelTest, NothingIsWritten)
+{
+    const auto path = Sample("model.mdl", Twelve, Word, 8192);
+    ASSERT_TRUE(IsRecord(Inspect(path), 12, 0x11223344));
+    fs::remove(path);
+    GetParam().put(path, folder_);
+    std::map<fs::path, Bytes> before;
+    for (const auto& entry : fs::directory_iterator(folder_))
+        before[entry.path()] = ReadAll(entry.path());
+
+    EXPECT_TRUE(IsFailure(Write(path, 5000), FileFailure::NotTavo));
+
+    std::map<fs::path, Bytes> after;
+    for (const auto& entry : fs::directory_iterator(folder_))
+        after[entry.path()] = ReadAll(entry.path());
+    EXPECT_EQ(after, before);
+}
+
+void PutFile(const fs::path& path, const Bytes& bytes)
+{
+    WriteAll(path, bytes);
+}
+
+Bytes FullLength(const Field& marker)
+{
+    Bytes bytes = samples::SampleBytes(0, 0, 8192);
+    Patch(bytes, Marker, marker);
+    return bytes;
+}
+
+const NotAModelCase NotAModelRows[] = {
+    {"LinkToATextFile",
+     [](const fs::path& path, const fs::path& folder) {
+         PutFile(folder / "notes.txt", Bytes{'A', ' ', 'n', 'o', 't', 'e', ' ', 'o', 'f', ' ', 't', 'w', 'e',
+                                             'n', 't', 'y', '-', 's', 'i', 'x', ' ', 'b', 'y', 't', 'e', '\n'});
+         fs::create_symlink(folder / "notes.txt", path);
+     }},
+    {"FullLengthFileOfAnotherKind", [](const fs::path& path, const fs::path&) { PutFile(path, FullLength(Word)); }},
+    {"MarkerBytesReversed",
+     [](const fs::path& path, const fs::path&) {
+         PutFile(path, FullLength({0x00, 0x00, 0x00, 0x0C}));
+     }},
+    {"ShortFileWithoutTheMarker",
+     [](const fs::path& path, const fs::path&) { PutFile(path, samples::SampleBytes(12, 5000, 4000)); }},
+    {"EndsWhereTheMarkerBegins",
+     [](const fs::path& path, const fs::path&) { PutFile(path, samples::SampleBytes(12, 5000, 4256)); }},
+    {"EmptyFile", [](const fs::path& path, const fs::path&) { PutFile(path, Bytes{}); }},
+};
+INSTANTIATE_TEST_SUITE_P(Swapped, NotAModelTest, testing::ValuesIn(NotAModelRows),
+                         [](const testing::TestParamInfo<NotAModelCase>& info) { return info.param.name; });
 
 TEST_F(ModelFileTest, FollowsALinkToTheFile)
 {
@@ -568,20 +640,28 @@ TEST_F(PermissionTest, ReadOnlyFifoIsRefusedWithoutBlocking)
     EXPECT_TRUE(fs::is_fifo(path));
 }
 
-// A file-size limit below the record's end makes growing the file fail with EFBIG. A limit inside the
-// Distance lets part of the write through before it fails; the file must still end as it was.
-class GrowthLimitTest : public ModelFileTest, public testing::WithParamInterface<rlim_t>
+// Under a file-size limit a write at or past the limit fails with EFBIG, and one that crosses it stores the
+// bytes below the limit first. The limit counts offsets, not growth, so it cuts short a write into a
+// full-length file too. Either way the file must end as it was.
+struct LimitCase
+{
+    std::int64_t length;
+    rlim_t limit;
+};
+
+class SizeLimitTest : public ModelFileTest, public testing::WithParamInterface<LimitCase>
 {
 };
 
-TEST_P(GrowthLimitTest, WriteThatCannotGrowTheFileFailsAndChangesNothing)
+TEST_P(SizeLimitTest, WriteCutShortByTheLimitFailsAndChangesNothing)
 {
-    const auto path = Sample("model.mdl", Twelve, Word, 4000);
+    const auto [length, limit] = GetParam();
+    const auto path = Sample("model.mdl", Twelve, Word, length);
     const Bytes before = ReadAll(path);
-    const rlim_t limit = GetParam();
 
     const int code = RunInChild([&] {
-        // Ignored, the signal that a process gets for passing the limit turns into EFBIG from the write.
+        // The program ignores the signal that passing the limit raises (its start-up does this), so the
+        // write fails with EFBIG instead of ending the process.
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit size{};
         if (::getrlimit(RLIMIT_FSIZE, &size) != 0)
@@ -599,9 +679,201 @@ TEST_P(GrowthLimitTest, WriteThatCannotGrowTheFileFailsAndChangesNothing)
     EXPECT_EQ(ReadAll(path), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Limits, GrowthLimitTest, testing::Values(4000, 4100, 4264, 4265, 4267),
-                         [](const testing::TestParamInfo<rlim_t>& info) {
-                             return "Limit" + std::to_string(info.param);
+INSTANTIATE_TEST_SUITE_P(Limits, SizeLimitTest,
+                         testing::Values(LimitCase{4262, 4000}, LimitCase{4262, 4100}, LimitCase{4262, 4264},
+                                         LimitCase{4262, 4265}, LimitCase{4262, 4267}, LimitCase{4266, 4265},
+                                         LimitCase{8192, 4264}, LimitCase{8192, 4265}, LimitCase{8192, 4267}),
+                         [](const testing::TestParamInfo<LimitCase>& info) {
+                             return "Length" + std::to_string(info.param.length) + "Limit" +
+                                    std::to_string(info.param.limit);
                          });
+
+// --- A write that fails partway or whose flush fails leaves the Distance and the length as they were -------
+// The file lives on a file system in user space whose writes and flushes fail as each case scripts them,
+// so the real WriteDistance meets a real short write or a real failing fdatasync.
+
+struct FaultCase
+{
+    const char* name;
+    std::int64_t length;
+    std::vector<faulty::WriteStep> writes;
+    std::vector<int> flushes;
+    bool restored; // false where the file system refuses the repair as well
+};
+
+void PrintTo(const FaultCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class FaultyFileSystemTest : public testing::TestWithParam<FaultCase>
+{
+protected:
+    void SetUp() override
+    {
+        if (!fileSystem_.mounted())
+            GTEST_SKIP() << "no file system in user space here, so the write faults cannot be made: "
+                         << fileSystem_.why();
+    }
+
+    fs::path Add(const char* name, const Bytes& bytes)
+    {
+        fileSystem_.addFile(name, bytes);
+        return fs::path(fileSystem_.root()) / name;
+    }
+
+    faulty::FileSystem fileSystem_;
+};
+
+TEST_P(FaultyFileSystemTest, FailedWriteLeavesTheFileAsItWas)
+{
+    const auto& row = GetParam();
+    Bytes before = samples::SampleBytes(12, 0x11223344, row.length);
+    const auto path = Add("model.mdl", before);
+    fileSystem_.scriptWrites("model.mdl", row.writes);
+    fileSystem_.scriptFlushes("model.mdl", row.flushes);
+
+    EXPECT_TRUE(IsFailure(Write(path, -2), FileFailure::IoError));
+
+    const Bytes after = fileSystem_.bytes("model.mdl");
+    if (row.restored) {
+        EXPECT_EQ(after.size(), before.size());
+        EXPECT_EQ(after, before);
+    } else {
+        // Nothing could undo the write; the caller was told it failed all the same.
+        EXPECT_EQ(after, AfterWrite(before, {0xFE, 0xFF, 0xFF, 0xFF}));
+    }
+}
+
+using Step = faulty::WriteStep;
+constexpr Step Works{};
+Step Stores(std::size_t bytes)
+{
+    return Step{bytes, 0};
+}
+Step Fails(int error)
+{
+    return Step{0, error};
+}
+
+const FaultCase FaultRows[] = {
+    {"TwoBytesThenNoSpace", 8192, {Stores(2), Fails(ENOSPC)}, {}, true},
+    {"OneByteThenDeviceError", 8192, {Stores(1), Fails(EIO)}, {}, true},
+    {"ThreeBytesThenNoSpace", 4268, {Stores(3), Fails(ENOSPC)}, {}, true},
+    {"NothingStoredNoSpace", 8192, {Fails(ENOSPC)}, {}, true},
+    {"ShortFileTwoBytesThenNoSpace", 4262, {Stores(2), Fails(ENOSPC)}, {}, true},
+    {"FileEndingInsideTheDistanceOneByteThenNoSpace", 4266, {Stores(1), Fails(ENOSPC)}, {}, true},
+    {"FileEndingInsideTheDistanceThreeBytesThenNoSpace", 4266, {Stores(3), Fails(ENOSPC)}, {}, true},
+    {"FlushFails", 8192, {}, {EIO}, true},
+    {"FlushFailsOnShortFile", 4262, {}, {EIO}, true},
+    {"FlushFailsOnFileEndingInsideTheDistance", 4265, {}, {EIO}, true},
+    {"FlushFailsAndSoDoesTheRepairsFlush", 8192, {}, {EIO, EIO}, true},
+    {"FlushFailsAndTheRepairIsRefused", 8192, {Works, Fails(EIO), Fails(EIO)}, {EIO}, false},
+};
+INSTANTIATE_TEST_SUITE_P(Faults, FaultyFileSystemTest, testing::ValuesIn(FaultRows),
+                         [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+
+// The same file system without faults, so that the cases above fail for the faults and nothing else.
+TEST_F(FaultyFileSystemTest, WriteWithoutFaultsSucceeds)
+{
+    for (const std::int64_t length : {std::int64_t(8192), std::int64_t(4262)}) {
+        const Bytes before = samples::SampleBytes(12, 0x11223344, length);
+        const auto path = Add("model.mdl", before);
+        ASSERT_TRUE(Write(path, -2).Succeeded()) << length;
+        EXPECT_EQ(fileSystem_.bytes("model.mdl"), AfterWrite(before, {0xFE, 0xFF, 0xFF, 0xFF})) << length;
+        EXPECT_TRUE(IsRecord(Inspect(path), 12, -2)) << length;
+    }
+}
+
+// --- An inspection only reads ----------------------------------------------------------------------------
+
+// Another process that holds a read lease on a file: the kernel breaks such a lease, with a signal to its
+// holder, as soon as anyone opens the file for writing.
+class LeaseHolder
+{
+public:
+    explicit LeaseHolder(const fs::path& path)
+    {
+        if (::pipe(toHolder_) != 0 || ::pipe(fromHolder_) != 0) {
+            why_ = "no pipes";
+            return;
+        }
+        std::fflush(nullptr);
+        holder_ = ::fork();
+        if (holder_ == 0)
+            std::_Exit(Hold(path));
+        ::close(toHolder_[0]);
+        ::close(fromHolder_[1]);
+        char ready = 0;
+        if (::read(fromHolder_[0], &ready, 1) != 1 || ready != 'r')
+            why_ = "the file system refuses leases here";
+    }
+
+    ~LeaseHolder()
+    {
+        ::close(toHolder_[1]);
+        ::close(fromHolder_[0]);
+        if (holder_ > 0) {
+            ::kill(holder_, SIGKILL);
+            ::waitpid(holder_, nullptr, 0);
+        }
+    }
+
+    const std::string& why() const { return why_; }
+
+    // Whether the lease was broken since it was taken; ends the holder.
+    bool Broken()
+    {
+        const char ask = '?';
+        char answer = 0;
+        if (::write(toHolder_[1], &ask, 1) != 1 || ::read(fromHolder_[0], &answer, 1) != 1)
+            ADD_FAILURE() << "the lease holder did not answer";
+        return answer != 'h';
+    }
+
+private:
+    static inline volatile std::sig_atomic_t breakSignalled = 0;
+
+    int Hold(const fs::path& path)
+    {
+        ::close(toHolder_[1]);
+        ::close(fromHolder_[0]);
+        ::alarm(20);
+        std::signal(SIGIO, [](int) { breakSignalled = 1; });
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        const char ready = fd >= 0 && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0 ? 'r' : 'n';
+        if (::write(fromHolder_[1], &ready, 1) != 1 || ready != 'r')
+            return 1;
+        char ask = 0;
+        if (::read(toHolder_[0], &ask, 1) != 1)
+            return 1;
+        const char answer = !breakSignalled && ::fcntl(fd, F_GETLEASE) == F_RDLCK ? 'h' : 'b';
+        return ::write(fromHolder_[1], &answer, 1) == 1 ? 0 : 1;
+    }
+
+    int toHolder_[2] = {-1, -1};
+    int fromHolder_[2] = {-1, -1};
+    pid_t holder_ = -1;
+    std::string why_;
+};
+
+TEST_F(ModelFileTest, InspectionLeavesAnotherProgramsReadLeaseUnbroken)
+{
+    const auto path = Sample("model.mdl", Twelve, Word, 8192);
+    {
+        LeaseHolder holder(path);
+        if (!holder.why().empty())
+            GTEST_SKIP() << holder.why();
+        EXPECT_TRUE(IsRecord(Inspect(path), 12, 0x11223344));
+        EXPECT_FALSE(holder.Broken()) << "InspectModel opened the file for writing";
+    }
+    // The holder tells a broken lease: an open for writing breaks it.
+    LeaseHolder holder(path);
+    ASSERT_EQ(holder.why(), "");
+    const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0)
+        ::close(fd);
+    EXPECT_TRUE(holder.Broken());
+}
 
 } // namespace
