@@ -655,7 +655,8 @@ class SizeLimitTest : public ModelFileTest, public testing::WithParamInterface<L
 
 TEST_P(SizeLimitTest, WriteCutShortByTheLimitFailsAndChangesNothing)
 {
-    const auto [length, limit] = GetParam();
+    const std::int64_t length = GetParam().length;
+    const rlim_t limit = GetParam().limit;
     const auto path = Sample("model.mdl", Twelve, Word, length);
     const Bytes before = ReadAll(path);
 

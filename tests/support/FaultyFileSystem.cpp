@@ -194,6 +194,7 @@ FileSystem::FileSystem() : state_(std::make_unique<State>())
     char* arguments[] = {program, option, names};
     fuse_args args = FUSE_ARGS_INIT(3, arguments);
     state_->session = fuse_new(&args, &Operations, sizeof Operations, state_.get());
+    fuse_opt_free_args(&args);
     if (state_->session == nullptr) {
         state_->why = "the file system could not be set up";
         return;
