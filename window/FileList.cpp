@@ -28,13 +28,7 @@ void FileList::setPath(const QString& path)
 
 QString FileList::fileName() const
 {
-    const QByteArray name = fileNameBytes();
-    if (name.isEmpty())
-        return {};
-    QString text = paths::TextFromBytes(name);
-    if (!paths::TextCarriesBytes(paths::Join(path_, name)))
-        text.append(u'/');
-    return text;
+    return paths::TextFromBytes(fileNameBytes());
 }
 
 QByteArray FileList::fileNameBytes() const

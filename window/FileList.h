@@ -16,16 +16,17 @@ public:
     // Lists the process's current folder.
     explicit FileList(QWidget* parent = nullptr);
 
-    // The folder's full path. A root folder's path ends in "/", any other does not.
+    // The folder's full path, as paths::TextFromBytes gives it. A root folder's path ends in "/", any other
+    // does not.
     QString path() const;
 
     // Lists the folder at `path` at once, with no entry selected, and raises no Click. Lists nothing when
     // the folder cannot be read.
     void setPath(const QString& path);
 
-    // The name of the selected entry, empty when none is selected. A name whose bytes the toolkit's text
-    // cannot carry comes back with a "/" after it, so that opening path and name fails rather than
-    // reaching some other file.
+    // The name of the selected entry as paths::TextFromBytes gives it, empty when none is selected.
+    // paths::BytesFromText of path, "/" and name is then the listed file's own path, also for a name that is
+    // not UTF-8; QFile::encodeName of that text would reach another file or none.
     QString fileName() const;
 
     // The folder and the selected entry's name as the file system names them.

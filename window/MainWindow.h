@@ -44,6 +44,8 @@ private slots:
 private:
     void EndProgram();
     void SetUpAccessibility();
+    // Shows `why` for the file last clicked and takes it out of SEND's reach; the New box keeps its text.
+    void RejectModel(const QString& why);
 
     QPushButton* Command2 = nullptr; // SEND
     QLineEdit* Text1 = nullptr;      // the New box
@@ -56,7 +58,7 @@ private:
     QLabel* Label1 = nullptr;        // "Current:"
     QLabel* Label4 = nullptr;        // the result
 
-    QString ModelPath;                           // full path of the file last clicked in File1
-    bool ModelAccepted = false;                  // that file carried the kind marker at its last inspection
+    QString ModelPath;                           // full path of the file last clicked in File1, byte-exact text
+    bool ModelAccepted = false;                  // that file carried the kind marker when last read, by click or SEND
     std::optional<std::int32_t> NewDistance = 0; // the New box read as a number; empty when out of range
 };

@@ -5,8 +5,8 @@
 #include "DistanceText.h"
 #include "FileList.h"
 #include "ModelFile.h"
+#include "PathText.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -16,11 +16,12 @@
 
 namespace {
 
-// The model library takes paths as the file system names them. FileList gives a name that its text cannot
-// carry back with a "/" after it, so such a path fails to open instead of reaching another file.
+// The model library takes paths as the file system names them. ModelPath is made of FileList's byte-exact
+// texts, so this gives back the listed file's own bytes; QFile::encodeName would write each byte that is not
+// UTF-8 as the bytes of U+FFFD and so reach another file, or none.
 std::string FileSystemPath(const QString& path)
 {
-    return QFile::encodeName(path).toStdString();
+    return paths::BytesFromText(path).toStdString();
 }
 
 QString ShownText(const std::string& text)
@@ -49,20 +50,25 @@ void MainWindow::File1_Click()
         path.append(u'/');
     // Stored before the file is opened, so that ModelPath names the clicked file whatever the inspection finds.
     ModelPath = path + File1->fileName();
-    ModelAccepted = false;
     const model::InspectResult inspected = model::InspectModel(FileSystemPath(ModelPath));
     const auto* record = std::get_if<model::ModelRecord>(&inspected);
     if (record == nullptr) {
-        Label4->setText(QStringLiteral("Cannot read"));
-        Text1->setEnabled(false);
+        RejectModel(QStringLiteral("Cannot read"));
     } else if (!model::IsAccepted(*record)) {
-        Label4->setText(QStringLiteral("Not TAVO"));
-        Text1->setEnabled(false);
+        RejectModel(QStringLiteral("Not TAVO"));
     } else {
         ModelAccepted = true;
         Label4->setText(ShownText(model::FormatDistance(record->Distance)));
         Text1->setEnabled(true);
     }
+}
+
+void MainWindow::RejectModel(const QString& why)
+{
+    ModelAccepted = false;
+    // Label4 first, so that whatever follows the New box's state finds the new text already there.
+    Label4->setText(why);
+    Text1->setEnabled(false);
 }
 
 void MainWindow::Text1_Change()
@@ -78,12 +84,19 @@ void MainWindow::Command2_Click()
         Label4->setText(QStringLiteral("Not sent"));
         return;
     }
-    // The box keeps its text in both refusals below, so nothing the user typed is lost.
+    // The box keeps its text in every refusal below, so nothing the user typed is lost.
     if (!NewDistance) {
         Label4->setText(QStringLiteral("Out of range"));
         return;
     }
-    if (!model::WriteDistance(FileSystemPath(ModelPath), *NewDistance).Succeeded()) {
+    const model::WriteResult written = model::WriteDistance(FileSystemPath(ModelPath), *NewDistance);
+    // The file was swapped since its click for one without the marker: it is shown as a click on it would
+    // show it now, so that a further SEND does not try it again.
+    if (written.failure == model::FileFailure::NotTavo) {
+        RejectModel(QStringLiteral("Not TAVO"));
+        return;
+    }
+    if (!written.Succeeded()) {
         Label4->setText(QStringLiteral("Write failed"));
         return;
     }

@@ -42,7 +42,26 @@ bool IsUnder(std::string_view path, std::string_view folder)
            (path.size() > folder.size() && path.substr(0, folder.size()) == folder && path[folder.size()] == '/');
 }
 
-bool IsRealFileSystem(std::string_view type, std::string_view mountPoint)
+// Whether asking about the mount point may wait on a server or a FUSE daemon, for as long as it takes to
+// answer or for good when it never does. The drives are read on the window's thread, so such a mount is
+// judged by its table fields alone.
+bool MayBlock(std::string_view type)
+{
+    return type == "fuse" || type == "fuseblk" || type.substr(0, 5) == "fuse." ||
+           std::find(NetworkTypes.begin(), NetworkTypes.end(), type) != NetworkTypes.end();
+}
+
+// Block devices are named under /dev, which no daemon serves; any other source is a server's share, a
+// daemon's own name or a path that may lie on such a mount.
+bool IsDeviceSource(std::string_view source)
+{
+    return source.substr(0, 5) == "/dev/";
+}
+
+// `waiting` holds the mount points seen so far that may block: a path under one of them is reached through
+// its daemon or server, so it is not looked at either.
+bool IsRealFileSystem(std::string_view type, std::string_view mountPoint, std::string_view source,
+                      const std::vector<std::string>& waiting)
 {
     if (std::find(PseudoTypes.begin(), PseudoTypes.end(), type) != PseudoTypes.end())
         return false;
@@ -55,8 +74,12 @@ bool IsRealFileSystem(std::string_view type, std::string_view mountPoint)
     // A tmpfs is run-time scratch space except where people keep files of their own.
     if (type == "tmpfs")
         return mountPoint == "/tmp" || mountPoint == "/var/tmp";
-    // Containers bind single files (hosts, resolv.conf) over the image; only folders are drives.
-    if (std::find(NetworkTypes.begin(), NetworkTypes.end(), type) == NetworkTypes.end()) {
+    // Containers bind single files (hosts, resolv.conf) over the image; only folders are drives. Such a bind
+    // names the disk the file lies on as its source, so only mounts of a device under /dev are looked at: the
+    // others either may block or (overlay and the like) mount a whole tree.
+    const bool underWaiting = std::any_of(waiting.begin(), waiting.end(),
+                                          [&](const std::string& folder) { return IsUnder(mountPoint, folder); });
+    if (!MayBlock(type) && IsDeviceSource(source) && !underWaiting) {
         struct stat status;
         const std::string path(mountPoint);
         if (stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
@@ -178,8 +201,11 @@ std::vector<Drive> ReadDrivesFromTable()
     const char* labelFolder = LabelFolder().constData();
     std::map<QByteArray, QByteArray> devices; // mount point to device; a later mount hides an earlier one
     if (FILE* table = setmntent(mountTable, "r")) {
+        std::vector<std::string> waiting;
         while (const mntent* entry = getmntent(table)) {
-            if (IsRealFileSystem(entry->mnt_type, entry->mnt_dir))
+            if (MayBlock(entry->mnt_type))
+                waiting.emplace_back(entry->mnt_dir);
+            if (IsRealFileSystem(entry->mnt_type, entry->mnt_dir, entry->mnt_fsname, waiting))
                 devices[QByteArray(entry->mnt_dir)] = QByteArray(entry->mnt_fsname);
             else
                 devices.erase(QByteArray(entry->mnt_dir));
@@ -190,8 +216,12 @@ std::vector<Drive> ReadDrivesFromTable()
     std::vector<Drive> drives{{"/", {}}};
     for (const auto& [mountPoint, device] : devices) {
         QString label;
+        // A device under /dev is often named by a link (/dev/disk/by-uuid, /dev/mapper) and is resolved like
+        // the labels' links. Any other source is taken as written: resolving it could walk into a mount whose
+        // daemon or server never answers.
         if (device.startsWith('/')) {
-            const auto found = labels.find(RealPath(device));
+            const std::string source = device.toStdString();
+            const auto found = labels.find(IsDeviceSource(source) ? RealPath(device) : source);
             if (found != labels.end())
                 label = found->second;
         }

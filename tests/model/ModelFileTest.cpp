@@ -1,5 +1,6 @@
 #include "ModelFile.h"
 #include "FaultyFileSystem.h"
+#include "ProcessSetup.h"
 #include "SampleModels.h"
 
 #include <gtest/gtest.h>
@@ -649,6 +650,11 @@ struct LimitCase
     rlim_t limit;
 };
 
+void PrintTo(const LimitCase& row, std::ostream* out)
+{
+    *out << row.length << " bytes under a limit of " << row.limit;
+}
+
 class SizeLimitTest : public ModelFileTest, public testing::WithParamInterface<LimitCase>
 {
 };
@@ -661,9 +667,9 @@ TEST_P(SizeLimitTest, WriteCutShortByTheLimitFailsAndChangesNothing)
     const Bytes before = ReadAll(path);
 
     const int code = RunInChild([&] {
-        // The program ignores the signal that passing the limit raises (its start-up does this), so the
-        // write fails with EFBIG instead of ending the process.
-        std::signal(SIGXFSZ, SIG_IGN);
+        // The child's process is set up as the program's is at start-up, which decides whether crossing the
+        // limit ends the process or fails the write with EFBIG.
+        SetUpProcess();
         rlimit size{};
         if (::getrlimit(RLIMIT_FSIZE, &size) != 0)
             return 10;

@@ -8,11 +8,13 @@
 #include "DriveList.h"
 #include "FileList.h"
 #include "ModelRecord.h"
+#include "PathText.h"
 #include "SampleModels.h"
 
 #include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QScopeGuard>
 
@@ -23,6 +25,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -345,6 +348,31 @@ void BreakFile(const FolderTree& tree, const QByteArray& relative, Break how)
         tree.fifo(relative);
 }
 
+// Files that do not carry the marker, put at the path of a file accepted at its click before SEND.
+enum class Swap
+{
+    LinkToText,  // a symbolic link to a text file far shorter than the record
+    OtherMarker, // a file as long as a model, with another marker
+    TooShort,    // a file that ends before the marker
+};
+
+// The kinds of event that reached the inotify instance `fd` since it was last read, combined.
+std::uint32_t EventsArrived(int fd)
+{
+    std::uint32_t seen = 0;
+    alignas(inotify_event) char buffer[4096];
+    ssize_t n;
+    // The kernel queues an event within the call that causes it, so all are there once the click returns.
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) {
+        for (const char* at = buffer; at < buffer + n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            seen |= event->mask;
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    return seen;
+}
+
 void AddBreakRows()
 {
     QTest::addColumn<Break>("how");
@@ -359,6 +387,7 @@ void AddBreakRows()
 Q_DECLARE_METATYPE(Event)
 Q_DECLARE_METATYPE(Prior)
 Q_DECLARE_METATYPE(Break)
+Q_DECLARE_METATYPE(Swap)
 
 class EditingTest : public QObject
 {
@@ -370,6 +399,8 @@ private slots:
     void folderAndNameJoinWithOneSeparator_data();
     void folderAndNameJoinWithOneSeparator();
     void namesBeyondAscii();
+    void folderThatIsNotUtf8_data();
+    void folderThatIsNotUtf8();
     void rejectedFileThenSendWritesNothing();
     void shortFiles_data();
     void shortFiles();
@@ -387,12 +418,16 @@ private slots:
     void gotFocusOfDrive1AtStartChangesNothing();
     void label4IsSetBeforeTheNewBoxState_data();
     void label4IsSetBeforeTheNewBoxState();
+    void inspectionOnlyReads_data();
+    void inspectionOnlyReads();
 
     void inspectionFailureCannotRead_data();
     void inspectionFailureCannotRead();
     void readOnlyFileIsShownAndItsWriteFails();
     void writeFailureKeepsWhatWasTyped_data();
     void writeFailureKeepsWhatWasTyped();
+    void fileSwappedBeforeSendIsNotWritten_data();
+    void fileSwappedBeforeSendIsNotWritten();
     void outOfRangeIsNotSent_data();
     void outOfRangeIsNotSent();
 
@@ -580,23 +615,64 @@ void EditingTest::namesBeyondAscii()
     CHECK_SHOWN(desk, " 12", true, "");
     QCOMPARE(Unexpected(before, Take(tree.root()), "Dämme/Brücke.mdl", 12), QString());
 
-    // Both entries show the same text: one is the file named U+FFFD, the other cannot be read.
+    // Both entries show the same text, and each shows the Distance of its own file: the byte FF, and the
+    // file named U+FFFD that a careless decoding of it would reach instead.
     const QList<QListWidgetItem*> same = desk.file1->findItems(QStringLiteral("\uFFFD.mdl"), Qt::MatchExactly);
     QCOMPARE(same.size(), 2);
-    QStringList shown;
+    QMap<QByteArray, QString> shown;
+    QListWidgetItem* byteFF = nullptr;
     for (QListWidgetItem* item : same) {
         QTest::mouseClick(desk.file1->viewport(), Qt::LeftButton, {}, desk.file1->visualItemRect(item).center());
-        shown.append(desk.label4->text());
+        shown[desk.file1->fileNameBytes()] = desk.label4->text();
+        if (desk.file1->fileNameBytes() == "\xff.mdl")
+            byteFF = item;
     }
-    shown.sort();
-    QCOMPARE(shown, (QStringList{"8000", "Cannot read"}));
-    if (desk.label4->text() != QStringLiteral("Cannot read"))
-        QTest::mouseClick(desk.file1->viewport(), Qt::LeftButton, {}, desk.file1->visualItemRect(same[0]).center());
-    CHECK_SHOWN(desk, "Cannot read", false, "");
+    QCOMPARE(shown, (QMap<QByteArray, QString>{{"\xff.mdl", "6000"}, {"\xef\xbf\xbd.mdl", "8000"}}));
+    QVERIFY(byteFF != nullptr);
+
+    QTest::mouseClick(desk.file1->viewport(), Qt::LeftButton, {}, desk.file1->visualItemRect(byteFF).center());
+    QCOMPARE(desk.window.modelPath(), paths::TextFromBytes(tree.at("Dämme/\xff.mdl")));
+    CHECK_SHOWN(desk, "6000", true, "");
+    QVERIFY(desk.type("-41"));
     before = Take(tree.root());
     desk.send();
-    CHECK_SHOWN(desk, "Not sent", false, "");
-    QCOMPARE(Unexpected(before, Take(tree.root())), QString());
+    CHECK_SHOWN(desk, "-41", true, "");
+    QCOMPARE(Unexpected(before, Take(tree.root()), "Dämme/\xff.mdl", -41), QString());
+}
+
+// A folder whose name is not UTF-8, next to the folder that a careless decoding of its name would reach
+// instead, holding a model of the same name and content: SEND writes into the folder's own file alone.
+void EditingTest::folderThatIsNotUtf8_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("UTF-8 name") << QByteArray("m.mdl");
+    QTest::newRow("name not UTF-8 either") << QByteArray("\xe9.mdl");
+}
+
+void EditingTest::folderThatIsNotUtf8()
+{
+    QFETCH(QByteArray, name);
+    FolderTree tree;
+    tree.folder("d\xff");
+    tree.folder("d\xef\xbf\xbd");
+    tree.model("d\xff/" + name, 12, 300);
+    tree.model("d\xef\xbf\xbd/" + paths::BytesFromText(paths::DisplayText(name)), 12, 300);
+    // The temporary folder removes itself through text, which cannot name the folder of the byte FF.
+    const auto removeByteNames = qScopeGuard([&tree, &name] {
+        tree.remove("d\xff/" + name);
+        tree.remove("d\xff");
+    });
+    Desk desk(tree.at("d\xff"));
+    QVERIFY(desk.open());
+    QCOMPARE(desk.file1->pathBytes(), tree.at("d\xff"));
+    QVERIFY(desk.click(paths::DisplayText(name)));
+    QCOMPARE(desk.window.modelPath(), paths::TextFromBytes(tree.at("d\xff/" + name)));
+    CHECK_SHOWN(desk, "300", true, "");
+    QVERIFY(desk.type("77"));
+    const Snapshot before = Take(tree.root());
+    desk.send();
+    CHECK_SHOWN(desk, " 77", true, "");
+    QCOMPARE(Unexpected(before, Take(tree.root()), ("d\xff/" + name).toStdString(), 77), QString());
 }
 
 void EditingTest::rejectedFileThenSendWritesNothing()
@@ -921,6 +997,43 @@ void EditingTest::label4IsSetBeforeTheNewBoxState()
     QCOMPARE(watch.seen, QStringList{label4});
 }
 
+// A click opens the file for reading alone, so that programs following the file (a backup tool, a build, a
+// lease holder) see no change. The open and the close that inotify reports show that the watch saw the click.
+void EditingTest::inspectionOnlyReads_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("label4");
+    QTest::newRow("accepted") << QByteArray("a.mdl") << "5000";
+    QTest::newRow("another marker") << QByteArray("r.mdl") << "Not TAVO";
+    QTest::newRow("too short") << QByteArray("s.mdl") << "Not TAVO";
+}
+
+void EditingTest::inspectionOnlyReads()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, label4);
+    FolderTree tree;
+    tree.model("a.mdl", 12, 5000);
+    tree.model("r.mdl", 7, 5000);
+    samples::WriteSampleModel(tree.at("s.mdl").toStdString(), 12, 5000, 4000);
+    Desk desk(tree.root());
+    QVERIFY(desk.open());
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+    QVERIFY(::inotify_add_watch(watch, tree.at(name).constData(),
+                                IN_OPEN | IN_CLOSE_NOWRITE | IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB) >= 0);
+
+    QVERIFY(desk.click(QString::fromLatin1(name)));
+    QCOMPARE(desk.label4->text(), label4);
+    const std::uint32_t seen = EventsArrived(watch);
+    QVERIFY2(seen & IN_OPEN, "the watch saw no open of the file");
+    QVERIFY2(!(seen & IN_CLOSE_WRITE), "the file was opened for writing");
+    QVERIFY2(!(seen & IN_MODIFY), "the file was written");
+    QVERIFY2(!(seen & IN_ATTRIB), "the file's attributes changed");
+    QVERIFY2(seen & IN_CLOSE_NOWRITE, "the file was not closed after reading");
+}
+
 void EditingTest::inspectionFailureCannotRead_data()
 {
     AddBreakRows();
@@ -1017,6 +1130,59 @@ void EditingTest::writeFailureKeepsWhatWasTyped()
     desk.send();
     CHECK_SHOWN(desk, " 808", true, "");
     QCOMPARE(Unexpected(restored, Take(tree.root()), "store/x.mdl", 808), QString());
+}
+
+// SEND checks the marker of the very file it writes. A file put in place of the accepted one since its click
+// and carrying no marker is left as it is, and the window shows it as a click on it would: Label4 first, then
+// the New box disabled, keeping the text, and a further SEND is not sent.
+void EditingTest::fileSwappedBeforeSendIsNotWritten_data()
+{
+    QTest::addColumn<Swap>("swap");
+    QTest::newRow("a link to a text file") << Swap::LinkToText;
+    QTest::newRow("another marker") << Swap::OtherMarker;
+    QTest::newRow("too short") << Swap::TooShort;
+}
+
+void EditingTest::fileSwappedBeforeSendIsNotWritten()
+{
+    QFETCH(Swap, swap);
+    FolderTree tree;
+    tree.folder("store");
+    tree.file("store/notes.txt", "twenty-six bytes of text.\n");
+    QCOMPARE(ReadBytes(tree.at("store/notes.txt").toStdString()).size(), std::size_t(26));
+    tree.model("a.mdl", 12, 5000);
+    tree.model("b.mdl", 12, 6000);
+    Desk desk(tree.root());
+    QVERIFY(desk.open());
+    QVERIFY(desk.click("a.mdl"));
+    CHECK_SHOWN(desk, "5000", true, "");
+    QVERIFY(desk.type("77"));
+    tree.remove("a.mdl");
+    switch (swap) {
+    case Swap::LinkToText:
+        tree.link("a.mdl", tree.at("store/notes.txt"));
+        break;
+    case Swap::OtherMarker:
+        tree.model("a.mdl", 7, 5000);
+        break;
+    case Swap::TooShort:
+        samples::WriteSampleModel(tree.at("a.mdl").toStdString(), 12, 5000, 4000);
+        break;
+    }
+    const Snapshot before = Take(tree.root());
+
+    const EnabledWatch watch(desk.text1, desk.label4);
+    desk.send();
+    CHECK_SHOWN(desk, "Not TAVO", false, "77");
+    QCOMPARE(watch.seen, QStringList{"Not TAVO"});
+    QCOMPARE(desk.window.modelPath(), tree.text("a.mdl"));
+    QVERIFY(!desk.window.modelAccepted());
+    QCOMPARE(desk.window.newDistance(), Distance(77));
+    QCOMPARE(Unexpected(before, Take(tree.root())), QString());
+
+    desk.send();
+    CHECK_SHOWN(desk, "Not sent", false, "77");
+    QCOMPARE(Unexpected(before, Take(tree.root())), QString());
 }
 
 void EditingTest::outOfRangeIsNotSent_data()

@@ -6,10 +6,14 @@
 
 #include <QAccessible>
 #include <QFile>
+#include <QMap>
+#include <QScopeGuard>
+#include <QSet>
 #include <QSignalSpy>
 
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +22,28 @@ namespace {
 void ClickRow(FileList& list, int row)
 {
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(row)).center());
+}
+
+// The path the rest of the program makes of the selected entry: folder, one "/", name, back to bytes.
+QByteArray ProgramPath(const FileList& list)
+{
+    return paths::BytesFromText(list.path() + u'/' + list.fileName());
+}
+
+// What the regular file at `path` holds; nothing when no regular file can be opened there.
+std::optional<QByteArray> ContentOf(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat status;
+    QFile file;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return file.readAll();
 }
 
 enum class Entry
@@ -48,7 +74,7 @@ private slots:
     void followsItsFolderKeepingTheSelection();
     void listsOfOneFolderEachFollowIt_data();
     void listsOfOneFolderEachFollowIt();
-    void nameThatIsNotUtf8NamesThatFileOrNone();
+    void nameThatIsNotUtf8NamesThatFile();
     void folderThatIsNotUtf8IsListed();
     void unreadableFolderListsNothing();
     void rootFolderPathEndsInSeparator();
@@ -325,60 +351,63 @@ void FileListTest::listsOfOneFolderEachFollowIt()
     }
 }
 
-void FileListTest::nameThatIsNotUtf8NamesThatFileOrNone()
+void FileListTest::nameThatIsNotUtf8NamesThatFile()
 {
     FolderTree tree;
-    const QByteArray latin1 = "caf\xe9.mdl";
-    // The name a careless decoding would reach: the invalid byte read as U+FFFD.
-    const QByteArray decoy = "caf\xef\xbf\xbd.mdl";
-    const QByteArray utf8 = "caf\xc3\xa9.mdl";
-    tree.file(latin1, "latin1");
-    tree.file(decoy, "decoy");
-    tree.file(utf8, "utf8");
+    // A Latin-1 name, the name a careless decoding reaches instead (its byte E9 read as U+FFFD, which both
+    // show as) and the UTF-8 name that reads like the first.
+    const QMap<QByteArray, QByteArray> contents{
+        {"caf\xe9.mdl", "latin1"}, {"caf\xef\xbf\xbd.mdl", "decoy"}, {"caf\xc3\xa9.mdl", "utf8"}};
+    for (auto file = contents.begin(); file != contents.end(); ++file)
+        tree.file(file.key(), file.value());
+    // The temporary folder removes itself through text, which cannot name the file of the byte E9.
+    const auto removeByteName = qScopeGuard([&tree] { tree.remove("caf\xe9.mdl"); });
     FileList list;
     list.setPath(tree.text(""));
     QVERIFY(ShowActive(list));
     QCOMPARE(list.count(), 3);
 
+    QSet<QByteArray> reached;
     for (int row = 0; row < list.count(); ++row) {
         ClickRow(list, row);
-        const QByteArray bytes = list.fileNameBytes();
-        QVERIFY(bytes == latin1 || bytes == decoy || bytes == utf8);
-        // What the rest of the program does with the text: folder, one "/", name, encoded for the system.
-        const QByteArray opened = QFile::encodeName(list.path() + u'/' + list.fileName());
-        const int fd = ::open(opened.constData(), O_RDONLY);
-        struct stat status;
-        const bool regular = fd >= 0 && fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-        if (fd >= 0)
-            ::close(fd);
-        if (paths::TextCarriesBytes(tree.at(bytes))) {
-            QCOMPARE(opened, tree.at(bytes));
-            QVERIFY(regular);
-        } else {
-            // The text cannot carry this name: opening it fails rather than reaching the decoy.
-            QCOMPARE(bytes, latin1);
-            QVERIFY2(!regular, opened.constData());
-        }
-        // The exact bytes stay available to code that asks for them.
-        QCOMPARE(paths::Join(list.pathBytes(), bytes), tree.at(bytes));
+        const QByteArray name = list.fileNameBytes();
+        QVERIFY2(contents.contains(name), name.toHex().constData());
+        reached.insert(name);
+        QCOMPARE(ProgramPath(list), tree.at(name));
+        QCOMPARE(ContentOf(ProgramPath(list)).value_or("no file"), contents[name]);
     }
+    QCOMPARE(reached.size(), 3);
 }
 
 void FileListTest::folderThatIsNotUtf8IsListed()
 {
     FolderTree tree;
     tree.folder("d\xff");
-    tree.file("d\xff/in.mdl");
+    tree.file("d\xff/in.mdl", "in");
+    tree.file("d\xff/\xe9.mdl", "e9");
+    // The folder a careless decoding reaches instead, with files of the names it would look for.
     tree.folder("d\xef\xbf\xbd");
-    tree.file("d\xef\xbf\xbd/decoy.mdl");
+    tree.file("d\xef\xbf\xbd/in.mdl", "decoy");
+    tree.file("d\xef\xbf\xbd/\xef\xbf\xbd.mdl", "decoy");
+    const auto removeByteNames = qScopeGuard([&tree] {
+        tree.remove("d\xff/in.mdl");
+        tree.remove("d\xff/\xe9.mdl");
+        tree.remove("d\xff");
+    });
     FileList list;
     list.setPath(paths::TextFromBytes(tree.at("d\xff")));
-    QCOMPARE(Names(list), QStringList{"in.mdl"});
+    QCOMPARE(Names(list), (QStringList{"in.mdl", QStringLiteral("\uFFFD.mdl")}));
     QCOMPARE(list.pathBytes(), tree.at("d\xff"));
     QVERIFY(ShowActive(list));
-    ClickRow(list, 0);
-    const QByteArray opened = QFile::encodeName(list.path() + u'/' + list.fileName());
-    QVERIFY2(::access(opened.constData(), F_OK) != 0, opened.constData());
+
+    const QMap<QByteArray, QByteArray> contents{{"in.mdl", "in"}, {"\xe9.mdl", "e9"}};
+    for (int row = 0; row < list.count(); ++row) {
+        ClickRow(list, row);
+        const QByteArray name = list.fileNameBytes();
+        QVERIFY2(contents.contains(name), name.toHex().constData());
+        QCOMPARE(ProgramPath(list), tree.at("d\xff/" + name));
+        QCOMPARE(ContentOf(ProgramPath(list)).value_or("no file"), contents[name]);
+    }
 }
 
 void FileListTest::unreadableFolderListsNothing()

@@ -1,7 +1,13 @@
 // Which mounts the drive list offers: real file systems by mount point with their labels, never pseudo or
 // run-time file systems, and the drive that holds a given folder.
 #include "MountTable.h"
+#include "FaultyFileSystem.h"
+#include "MainWindow.h"
 #include "WindowTestSupport.h"
+
+#include "DriveList.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -22,6 +28,11 @@ private slots:
     void realFileSystemsOnly_data();
     void realFileSystemsOnly();
     void labelsAndEscapes();
+    void labelOfSource_data();
+    void labelOfSource();
+    void noRequestReachesAMountThatMayBlock_data();
+    void noRequestReachesAMountThatMayBlock();
+    void windowStartsWithoutAskingAMountThatMayBlock();
     void laterMountHidesEarlier();
     void missingTableStillOffersTheRoot();
     void driveHolding_data();
@@ -51,6 +62,19 @@ void MountTableTest::realFileSystemsOnly_data()
     QTest::newRow("snap image") << QByteArray("/dev/loop3 @/home squashfs ro 0 0") << false;
     QTest::newRow("file bound over a file") << QByteArray("/dev/sda2 @/hosts ext4 rw 0 0") << false;
     QTest::newRow("mount point missing") << QByteArray("/dev/sda3 @/absent ext4 rw 0 0") << false;
+    // A stat of these could wait on a daemon or a server, so they are taken from the table as they stand:
+    // each mount point is missing, which a stat would have found and left out as above.
+    QTest::newRow("sshfs, not asked") << QByteArray("user@host:/srv @/absent fuse.sshfs rw 0 0") << true;
+    QTest::newRow("bare fuse, not asked") << QByteArray("mydaemon @/absent fuse rw 0 0") << true;
+    QTest::newRow("fuseblk on a disk, not asked") << QByteArray("/dev/sdb1 @/absent fuseblk rw 0 0") << true;
+    QTest::newRow("fuse.* on a disk, not asked") << QByteArray("/dev/sdb2 @/absent fuse.exfat rw 0 0") << true;
+    QTest::newRow("fuse.* from a folder, not asked") << QByteArray("@/cipher @/absent fuse.gocryptfs rw 0 0") << true;
+    QTest::newRow("NFS 3, not asked") << QByteArray("server:/export @/absent nfs rw 0 0") << true;
+    QTest::newRow("SMB, not asked") << QByteArray("//server/share @/absent cifs rw 0 0") << true;
+    // Local, but on no device: only a device's mount point is looked at.
+    QTest::newRow("overlay, not asked") << QByteArray("overlay @/absent overlay rw 0 0") << true;
+    QTest::newRow("pool, not asked") << QByteArray("tank/home @/absent zfs rw 0 0") << true;
+    QTest::newRow("tmpfs at /var/tmp") << QByteArray("tmpfs /var/tmp tmpfs rw 0 0") << true;
 }
 
 void MountTableTest::realFileSystemsOnly()
@@ -90,6 +114,92 @@ void MountTableTest::labelsAndEscapes()
     QCOMPARE(MountPoints(drives, tree), (QStringList{"/", "@/media/my stick", "@/media/plain"}));
     QCOMPARE(drives[1].label, QStringLiteral("HOLIDAY PICS"));
     QVERIFY(drives[2].label.isEmpty());
+}
+
+void MountTableTest::labelOfSource_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("device under /dev") << QByteArray("/dev/null") << "SCRATCH";
+    QTest::newRow("path outside /dev, as written") << QByteArray("@/sdb1") << "HOLIDAY";
+    // Resolving it would reach the labelled device, but a path outside /dev may lie on a mount that never
+    // answers.
+    QTest::newRow("link outside /dev, not resolved") << QByteArray("@/link-to-sdb1") << "";
+    QTest::newRow("server share") << QByteArray("//server/share") << "";
+}
+
+void MountTableTest::labelOfSource()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(QString, label);
+    FolderTree tree;
+    tree.folder("media");
+    tree.file("sdb1");
+    tree.link("link-to-sdb1", tree.at("sdb1"));
+    tree.folder(".labels");
+    tree.link(".labels/HOLIDAY", tree.at("sdb1"));
+    tree.link(".labels/SCRATCH", "/dev/null");
+    const FakeMounts table(tree, source + " @/media ext4 rw 0 0\n");
+    const auto drives = mounts::ReadDrives();
+    QCOMPARE(MountPoints(drives, tree), (QStringList{"/", "@/media"}));
+    QCOMPARE(drives[1].label, label);
+}
+
+// A real mount served by a daemon of the test's own, which counts what reaches it: "#" in a line stands for
+// its mount point. Where the drive list asked it anything, a daemon that hangs would hang the window.
+void MountTableTest::noRequestReachesAMountThatMayBlock_data()
+{
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("fuse.sshfs") << QByteArray("me@host:/ # fuse.sshfs rw 0 0") << false;
+    QTest::newRow("fuse") << QByteArray("faulty # fuse rw 0 0") << false;
+    QTest::newRow("fuseblk on a disk") << QByteArray("/dev/sdb1 # fuseblk rw 0 0") << false;
+    QTest::newRow("NFS") << QByteArray("server:/export # nfs4 rw 0 0") << false;
+    QTest::newRow("SMB") << QByteArray("//server/share # cifs rw 0 0") << false;
+    QTest::newRow("a disk mounted inside a FUSE mount")
+        << QByteArray("me@host:/ # fuse.sshfs rw 0 0\n/dev/sdc1 #/inner ext4 rw 0 0") << false;
+    // The daemon does see a look: a disk's mount point is looked at, and here that reaches the daemon.
+    QTest::newRow("a disk, looked at") << QByteArray("/dev/sdz1 # ext4 rw 0 0") << true;
+}
+
+void MountTableTest::noRequestReachesAMountThatMayBlock()
+{
+    QFETCH(QByteArray, table);
+    QFETCH(bool, asked);
+    faulty::FileSystem daemon;
+    if (!daemon.mounted())
+        QSKIP(("no file system in user space here: " + daemon.why()).c_str());
+    FolderTree tree;
+    const QByteArray root = QByteArray::fromStdString(daemon.root());
+    const FakeMounts mounts(tree, QByteArray(table).replace('#', root) + '\n');
+    const auto requests = [&] { return daemon.attributeRequests("/") + daemon.attributeRequests("/inner"); };
+    const int before = requests();
+
+    const auto drives = mounts::ReadDrives();
+
+    QCOMPARE(requests() > before, asked);
+    const bool offered =
+        std::any_of(drives.begin(), drives.end(), [&](const mounts::Drive& drive) { return drive.mountPoint == root; });
+    QVERIFY(offered); // the daemon's root is a folder, so it is offered whether it was looked at or not
+}
+
+// The same through the real mount table, where the daemon's mount is listed as "fuse.faulty": neither the
+// window's start nor the drop-down of its drive list asks the daemon anything.
+void MountTableTest::windowStartsWithoutAskingAMountThatMayBlock()
+{
+    faulty::FileSystem daemon;
+    if (!daemon.mounted())
+        QSKIP(("no file system in user space here: " + daemon.why()).c_str());
+    const int before = daemon.attributeRequests("/");
+    FolderTree tree;
+    const InFolder in(tree.root());
+    MainWindow window;
+    QVERIFY(ShowActive(window));
+    auto* drive1 = Find<DriveList>(window, "Drive1");
+    drive1->showPopup();
+    drive1->hidePopup();
+    QCOMPARE(daemon.attributeRequests("/"), before);
+    QVERIFY(drive1->findText(QString::fromStdString(daemon.root())) >= 0);
 }
 
 void MountTableTest::laterMountHidesEarlier()
@@ -137,5 +247,5 @@ void MountTableTest::driveHolding()
     QCOMPARE(holder->mountPoint, drive);
 }
 
-QTEST_APPLESS_MAIN(MountTableTest)
+QTEST_MAIN(MountTableTest)
 #include "MountTableTest.moc"
