@@ -15,11 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
-#include <string>
 #include <sys/resource.h>
 
 namespace {
@@ -27,44 +22,6 @@ namespace {
 // The limit CTest runs this under. The 4262-byte model fits below it, and the Distance's four bytes at 4264
 // reach past it: a SEND stores the first of them and then fails.
 constexpr rlim_t Limit = 4265;
-
-// The bytes of every regular file in a folder, by name.
-using Contents = std::map<std::string, std::string>;
-
-Contents Read(const QByteArray& folder)
-{
-    Contents contents;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.toStdString())) {
-        if (!entry.is_regular_file())
-            continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        contents[entry.path().filename().string()] =
-            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return contents;
-}
-
-// The first file of `before` whose length or bytes differ in `after`, or the file that is in one only. Empty
-// when the two are the same.
-QString Changed(const Contents& before, const Contents& after)
-{
-    for (const auto& [name, bytes] : after)
-        if (!before.count(name))
-            return QString::fromStdString(name) + QStringLiteral(" appeared");
-    for (const auto& [name, bytes] : before) {
-        const QString shown = QString::fromStdString(name);
-        const auto found = after.find(name);
-        if (found == after.end())
-            return shown + QStringLiteral(" vanished");
-        const std::string& now = found->second;
-        if (now.size() != bytes.size())
-            return QStringLiteral("%1: length %2 after, %3 before").arg(shown).arg(now.size()).arg(bytes.size());
-        for (std::size_t i = 0; i < bytes.size(); ++i)
-            if (now[i] != bytes[i])
-                return QStringLiteral("%1: byte %2 changed").arg(shown).arg(i);
-    }
-    return {};
-}
 
 } // namespace
 
@@ -106,8 +63,8 @@ void FileSizeLimitTest::sendPastTheLimitFailsAndChangesNothing()
     QFETCH(QString, name);
     QFETCH(qint64, length);
     QFETCH(QString, shown);
-    const Contents before = Read(folder_);
-    QCOMPARE(qint64(before.at(name.toStdString()).size()), length);
+    const Snapshot before = Take(folder_);
+    QCOMPARE(qint64(before.at(name.toStdString()).second.size()), length);
     const InFolder inFolder(folder_);
     MainWindow window;
     auto* file1 = Find<FileList>(window, "File1");
@@ -129,7 +86,7 @@ void FileSizeLimitTest::sendPastTheLimitFailsAndChangesNothing()
     QVERIFY(text1->isEnabled());
     QCOMPARE(text1->text(), QStringLiteral("77"));
     QVERIFY(window.modelAccepted());
-    QCOMPARE(Changed(before, Read(folder_)), QString());
+    QCOMPARE(Unexpected(before, Take(folder_)), QString());
 }
 
 // As the program's main(): its start-up, then the application object.

@@ -77,6 +77,15 @@ Bytes ReadAll(const fs::path& path)
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The bytes of every file in `folder`, by path; a link is read through.
+std::map<fs::path, Bytes> FolderBytes(const fs::path& folder)
+{
+    std::map<fs::path, Bytes> bytes;
+    for (const auto& entry : fs::directory_iterator(folder))
+        bytes[entry.path()] = ReadAll(entry.path());
+    return bytes;
+}
+
 void WriteAll(const fs::path& path, const Bytes& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -376,21 +385,11 @@ TEST_P(NotAModelTest, NothingIsWritten)
     ASSERT_TRUE(IsRecord(Inspect(path), 12, 0x11223344));
     fs::remove(path);
     GetParam().put(path, folder_);
-    std::map<fs::path, Bytes> before;
-    for (const auto& entry : fs::directory_iterator(folder_))
-        before[entry.path()] = ReadAll(entry.path());
+    const auto before = FolderBytes(folder_);
 
     EXPECT_TRUE(IsFailure(Write(path, 5000), FileFailure::NotTavo));
 
-    std::map<fs::path, Bytes> after;
-    for (const auto& entry : fs::directory_iterator(folder_))
-        after[entry.path()] = ReadAll(entry.path());
-    EXPECT_EQ(after, before);
-}
-
-void PutFile(const fs::path& path, const Bytes& bytes)
-{
-    WriteAll(path, bytes);
+    EXPECT_EQ(FolderBytes(folder_), before);
 }
 
 Bytes FullLength(const Field& marker)
@@ -403,20 +402,20 @@ Bytes FullLength(const Field& marker)
 const NotAModelCase NotAModelRows[] = {
     {"LinkToATextFile",
      [](const fs::path& path, const fs::path& folder) {
-         PutFile(folder / "notes.txt", Bytes{'A', ' ', 'n', 'o', 't', 'e', ' ', 'o', 'f', ' ', 't', 'w', 'e',
-                                             'n', 't', 'y', '-', 's', 'i', 'x', ' ', 'b', 'y', 't', 'e', '\n'});
+         WriteAll(folder / "notes.txt", Bytes{'A', ' ', 'n', 'o', 't', 'e', ' ', 'o', 'f', ' ', 't', 'w', 'e',
+                                              'n', 't', 'y', '-', 's', 'i', 'x', ' ', 'b', 'y', 't', 'e', '\n'});
          fs::create_symlink(folder / "notes.txt", path);
      }},
-    {"FullLengthFileOfAnotherKind", [](const fs::path& path, const fs::path&) { PutFile(path, FullLength(Word)); }},
+    {"FullLengthFileOfAnotherKind", [](const fs::path& path, const fs::path&) { WriteAll(path, FullLength(Word)); }},
     {"MarkerBytesReversed",
      [](const fs::path& path, const fs::path&) {
-         PutFile(path, FullLength({0x00, 0x00, 0x00, 0x0C}));
+         WriteAll(path, FullLength({0x00, 0x00, 0x00, 0x0C}));
      }},
     {"ShortFileWithoutTheMarker",
-     [](const fs::path& path, const fs::path&) { PutFile(path, samples::SampleBytes(12, 5000, 4000)); }},
+     [](const fs::path& path, const fs::path&) { WriteAll(path, samples::SampleBytes(12, 5000, 4000)); }},
     {"EndsWhereTheMarkerBegins",
-     [](const fs::path& path, const fs::path&) { PutFile(path, samples::SampleBytes(12, 5000, 4256)); }},
-    {"EmptyFile", [](const fs::path& path, const fs::path&) { PutFile(path, Bytes{}); }},
+     [](const fs::path& path, const fs::path&) { WriteAll(path, samples::SampleBytes(12, 5000, 4256)); }},
+    {"EmptyFile", [](const fs::path& path, const fs::path&) { WriteAll(path, Bytes{}); }},
 };
 INSTANTIATE_TEST_SUITE_P(Swapped, NotAModelTest, testing::ValuesIn(NotAModelRows),
                          [](const testing::TestParamInfo<NotAModelCase>& info) { return info.param.name; });

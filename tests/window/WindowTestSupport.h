@@ -1,15 +1,21 @@
 // Shared by the window tests: real folder trees in a temporary folder, a scope that runs in one of them as
-// the current folder, and lookup of the window's controls by name.
+// the current folder, lookup of the window's controls by name, and a record of a tree's bytes on disk to
+// tell what a step changed.
 #pragma once
 
 #include <QByteArray>
 #include <QListWidget>
+#include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
 #include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
 
 class FolderTree
 {
@@ -72,3 +78,22 @@ template <typename Control> Control* Find(QWidget& window, const char* name)
 
 // Shows `window` and waits until it is active, so that focus moves as it does on a desktop.
 bool ShowActive(QWidget& window);
+
+// Every entry under a folder as it stands on disk, by path relative to that folder: what kind it is and,
+// for a file its bytes, for a symbolic link its target.
+using Snapshot = std::map<std::string, std::pair<char, std::string>>;
+
+Snapshot Take(const QByteArray& root);
+
+// The bytes of the file at `path`.
+std::string ReadBytes(const std::filesystem::path& path);
+
+// What is wrong with the written file `after`, given its bytes `before` and the Distance written into it:
+// its length must be that of `before` or the length that just holds the record, the four Distance bytes must
+// hold the value least significant byte first, and every byte it had before must be the same. Empty if right.
+QString WrongWrite(const std::string& before, const std::string& after, std::int32_t distance);
+
+// Where the tree `after` differs from `before` other than by `distance` having been written into the file
+// `written` (relative to the tree; empty when nothing may have changed). Empty when it does not.
+QString Unexpected(const Snapshot& before, const Snapshot& after, const std::string& written = {},
+                   std::int32_t distance = 0);
