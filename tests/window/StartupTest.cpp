@@ -1,4 +1,5 @@
 // The window as it opens: controls, their state at start, and the lists on the current folder.
+#include "FaultyFileSystem.h"
 #include "MainWindow.h"
 #include "WindowTestSupport.h"
 
@@ -17,6 +18,7 @@ class StartupTest : public QObject
 private slots:
     void controlsAreCreatedInOrderWithTheirNames();
     void startStateIsAsBuilt();
+    void startsWithoutAskingAMountThatMayBlock();
 };
 
 void StartupTest::controlsAreCreatedInOrderWithTheirNames()
@@ -79,6 +81,25 @@ void StartupTest::startStateIsAsBuilt()
     QVERIFY(window.modelPath().isEmpty());
     QVERIFY(!window.modelAccepted());
     QCOMPARE(window.newDistance(), std::optional<std::int32_t>(0));
+}
+
+// A real mount served by a daemon of the test's own, listed in the real mount table as "fuse.faulty": neither the
+// window's start nor the drop-down of its drive list asks the daemon anything.
+void StartupTest::startsWithoutAskingAMountThatMayBlock()
+{
+    faulty::FileSystem daemon;
+    if (!daemon.mounted())
+        QSKIP(("no file system in user space here: " + daemon.why()).c_str());
+    const int before = daemon.attributeRequests("/");
+    FolderTree tree;
+    const InFolder in(tree.root());
+    MainWindow window;
+    QVERIFY(ShowActive(window));
+    auto* drive1 = Find<DriveList>(window, "Drive1");
+    drive1->showPopup();
+    drive1->hidePopup();
+    QCOMPARE(daemon.attributeRequests("/"), before);
+    QVERIFY(drive1->findText(QString::fromStdString(daemon.root())) >= 0);
 }
 
 QTEST_MAIN(StartupTest)

@@ -1,73 +1,18 @@
-// Shared by the window tests: real folder trees in a temporary folder, a scope that runs in one of them as
-// the current folder, lookup of the window's controls by name, and a record of a tree's bytes on disk to
-// tell what a step changed.
+// Shared by the window tests: the folder trees of the file tests, lookup of the window's controls by name,
+// and showing the window as a desktop would.
 #pragma once
 
-#include <QByteArray>
+#include "FolderTree.h"
+
 #include <QListWidget>
-#include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
-#include <cstdint>
-#include <filesystem>
-#include <map>
-#include <string>
-#include <utility>
-
-class FolderTree
-{
-public:
-    FolderTree();
-
-    // The tree's root as the file system names it (symbolic links resolved).
-    const QByteArray& root() const { return root_; }
-    // `relative` under the root.
-    QByteArray at(const QByteArray& relative) const;
-    QString text(const QByteArray& relative) const;
-
-    void folder(const QByteArray& relative) const;
-    void file(const QByteArray& relative, const QByteArray& bytes = "x") const;
-    void model(const QByteArray& relative, std::int32_t marker, std::int32_t distance) const;
-    void fifo(const QByteArray& relative) const;
-    void link(const QByteArray& relative, const QByteArray& target) const;
-    void remove(const QByteArray& relative) const;
-
-private:
-    QTemporaryDir dir_;
-    QByteArray root_;
-};
-
-// Points the drive list at a mount table of the test's own for the scope's lifetime. Each line of `table`
-// is one getmntent line; "@" in it stands for the tree's root.
-class FakeMounts
-{
-public:
-    FakeMounts(const FolderTree& tree, const QByteArray& table);
-    ~FakeMounts();
-    FakeMounts(const FakeMounts&) = delete;
-    FakeMounts& operator=(const FakeMounts&) = delete;
-};
-
-// Makes `folder` the process's current folder for the scope's lifetime.
-class InFolder
-{
-public:
-    explicit InFolder(const QByteArray& folder);
-    ~InFolder();
-    InFolder(const InFolder&) = delete;
-    InFolder& operator=(const InFolder&) = delete;
-
-private:
-    QByteArray previous_;
-};
-
-// The window's control named `name`; fails the test when there is none of that type.
 // The texts of a list's entries, top to bottom.
 QStringList Names(const QListWidget& list);
 
+// The window's control named `name`; fails the test when there is none of that type.
 template <typename Control> Control* Find(QWidget& window, const char* name)
 {
     auto* control = window.findChild<Control*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
@@ -78,22 +23,3 @@ template <typename Control> Control* Find(QWidget& window, const char* name)
 
 // Shows `window` and waits until it is active, so that focus moves as it does on a desktop.
 bool ShowActive(QWidget& window);
-
-// Every entry under a folder as it stands on disk, by path relative to that folder: what kind it is and,
-// for a file its bytes, for a symbolic link its target.
-using Snapshot = std::map<std::string, std::pair<char, std::string>>;
-
-Snapshot Take(const QByteArray& root);
-
-// The bytes of the file at `path`.
-std::string ReadBytes(const std::filesystem::path& path);
-
-// What is wrong with the written file `after`, given its bytes `before` and the Distance written into it:
-// its length must be that of `before` or the length that just holds the record, the four Distance bytes must
-// hold the value least significant byte first, and every byte it had before must be the same. Empty if right.
-QString WrongWrite(const std::string& before, const std::string& after, std::int32_t distance);
-
-// Where the tree `after` differs from `before` other than by `distance` having been written into the file
-// `written` (relative to the tree; empty when nothing may have changed). Empty when it does not.
-QString Unexpected(const Snapshot& before, const Snapshot& after, const std::string& written = {},
-                   std::int32_t distance = 0);

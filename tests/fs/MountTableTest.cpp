@@ -2,10 +2,9 @@
 // run-time file systems, and the drive that holds a given folder.
 #include "MountTable.h"
 #include "FaultyFileSystem.h"
-#include "MainWindow.h"
-#include "WindowTestSupport.h"
+#include "FolderTree.h"
 
-#include "DriveList.h"
+#include <QTest>
 
 #include <algorithm>
 
@@ -32,7 +31,6 @@ private slots:
     void labelOfSource();
     void noRequestReachesAMountThatMayBlock_data();
     void noRequestReachesAMountThatMayBlock();
-    void windowStartsWithoutAskingAMountThatMayBlock();
     void laterMountHidesEarlier();
     void missingTableStillOffersTheRoot();
     void driveHolding_data();
@@ -181,25 +179,6 @@ void MountTableTest::noRequestReachesAMountThatMayBlock()
     const bool offered =
         std::any_of(drives.begin(), drives.end(), [&](const mounts::Drive& drive) { return drive.mountPoint == root; });
     QVERIFY(offered); // the daemon's root is a folder, so it is offered whether it was looked at or not
-}
-
-// The same through the real mount table, where the daemon's mount is listed as "fuse.faulty": neither the
-// window's start nor the drop-down of its drive list asks the daemon anything.
-void MountTableTest::windowStartsWithoutAskingAMountThatMayBlock()
-{
-    faulty::FileSystem daemon;
-    if (!daemon.mounted())
-        QSKIP(("no file system in user space here: " + daemon.why()).c_str());
-    const int before = daemon.attributeRequests("/");
-    FolderTree tree;
-    const InFolder in(tree.root());
-    MainWindow window;
-    QVERIFY(ShowActive(window));
-    auto* drive1 = Find<DriveList>(window, "Drive1");
-    drive1->showPopup();
-    drive1->hidePopup();
-    QCOMPARE(daemon.attributeRequests("/"), before);
-    QVERIFY(drive1->findText(QString::fromStdString(daemon.root())) >= 0);
 }
 
 void MountTableTest::laterMountHidesEarlier()

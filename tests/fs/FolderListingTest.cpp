@@ -2,7 +2,9 @@
 // the entry kinds.
 #include "FolderListing.h"
 #include "PathText.h"
-#include "WindowTestSupport.h"
+#include "FolderTree.h"
+
+#include <QTest>
 
 #include <QRandomGenerator>
 
