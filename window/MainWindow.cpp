@@ -1,3 +1,5 @@
+// The window built: its controls at their places in twips, their fonts and colours, the tab order, the
+// wiring of each control event to its handler, and the names assistive technology speaks.
 #include "MainWindow.h"
 
 #include "DirList.h"
@@ -9,7 +11,6 @@
 #include "WrappingLabel.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
@@ -107,36 +108,19 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Custo
     SetUpAccessibility();
 }
 
-void MainWindow::closeEvent(QCloseEvent* event)
+// What assistive technology says for each control. Buttons and labels speak their own texts; the lists
+// have no text of their own and get a fixed name.
+void MainWindow::SetUpAccessibility()
 {
-    event->accept();
-    EndProgram();
-}
-
-void MainWindow::Drive1_Change()
-{
-    if (!Dir1->setPath(Drive1->drive())) {
-        Label4->setText(QStringLiteral("Not ready"));
-        Drive1->showDriveOf(Dir1->path());
-    }
-}
-
-void MainWindow::Dir1_Change()
-{
-    File1->setPath(Dir1->path());
-}
-
-void MainWindow::Command1_Click()
-{
-    EndProgram();
-}
-
-void MainWindow::EndProgram()
-{
-    // Nothing may run after EXIT: the focus moves that hiding and tearing down the window cause would
-    // otherwise reach the GotFocus handlers.
-    for (QObject* control : children())
-        control->blockSignals(true);
-    hide();
-    QCoreApplication::exit(0);
+    // Where the platform names a drop-down by the item it shows (Linux does), the description says what
+    // the list is for.
+    Drive1->setAccessibleName(QStringLiteral("Drive"));
+    Drive1->setAccessibleDescription(QStringLiteral("Drive"));
+    Dir1->setAccessibleName(QStringLiteral("Folder"));
+    File1->setAccessibleName(QStringLiteral("MDL files"));
+    // The New box is named by the label above it; the texts carry no access keys, so the buddy adds none.
+    Label2->setBuddy(Text1);
+    // A fixed name would hide the result's text and silence the name change that QLabel reports whenever
+    // the text changes, so the result label is only described.
+    Label4->setAccessibleDescription(QStringLiteral("Current Distance"));
 }

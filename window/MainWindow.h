@@ -1,7 +1,6 @@
 // The program's one window, "vespran": ten controls at fixed places and one handler per control event.
 // DriveList, DirList and FileList are the browsing controls; the model library reads and writes the files.
-// Browsing and EXIT are handled in MainWindow.cpp, inspection and editing in MainWindowEditing.cpp, and
-// MainWindowAccessibility.cpp gives the controls the names that assistive technology speaks.
+// MainWindow.cpp builds the window; MainWindowHandlers.cpp holds every handler, one per control event.
 #pragma once
 
 #include <QString>

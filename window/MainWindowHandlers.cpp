@@ -1,12 +1,17 @@
-// Inspection of the clicked file, the New box, SEND and the clearing of the display on a move back to the
-// drive or folder list.
+// Every handler of the window, in the order of the controls' events: choosing a drive and a folder, the
+// clearing of the display on a move back to the drive or folder list, the inspection of the clicked file,
+// the New box, SEND and EXIT. Each takes its steps between the controls and the model library in order.
 #include "MainWindow.h"
 
+#include "DirList.h"
 #include "DistanceText.h"
+#include "DriveList.h"
 #include "FileList.h"
 #include "ModelFile.h"
 #include "PathText.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -31,10 +36,23 @@ QString ShownText(const std::string& text)
 
 } // namespace
 
+void MainWindow::Drive1_Change()
+{
+    if (!Dir1->setPath(Drive1->drive())) {
+        Label4->setText(QStringLiteral("Not ready"));
+        Drive1->showDriveOf(Dir1->path());
+    }
+}
+
 void MainWindow::Drive1_GotFocus()
 {
     Label4->setText(QString());
     Text1->setEnabled(false);
+}
+
+void MainWindow::Dir1_Change()
+{
+    File1->setPath(Dir1->path());
 }
 
 void MainWindow::Dir1_GotFocus()
@@ -103,4 +121,25 @@ void MainWindow::Command2_Click()
     Label4->setText(ShownText(model::FormatSentDistance(*NewDistance)));
     // Emptying the box runs Text1_Change at once, which sets NewDistance back to 0.
     Text1->clear();
+}
+
+void MainWindow::Command1_Click()
+{
+    EndProgram();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    EndProgram();
+}
+
+void MainWindow::EndProgram()
+{
+    // Nothing may run after EXIT: the focus moves that hiding and tearing down the window cause would
+    // otherwise reach the GotFocus handlers.
+    for (QObject* control : children())
+        control->blockSignals(true);
+    hide();
+    QCoreApplication::exit(0);
 }
