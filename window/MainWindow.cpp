@@ -88,6 +88,9 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Custo
     Label2 = MakeLabel(this, "Label2", QStringLiteral("New:"), 12, twips, 3360, 2280, 612, 252);
     Label1 = MakeLabel(this, "Label1", QStringLiteral("Current:"), 12, twips, 3120, 3360, 972, 252);
     Label4 = MakeLabel(this, "Label4", QString(), 13.8, twips, 3120, 3720, 1092, 732);
+    // A pixel inside each side, so that a Distance sized to the box keeps its first and last glyphs off the
+    // box's edges.
+    Label4->setContentsMargins(1, 0, 1, 0);
     for (QLabel* label : {Label3, Label2, Label1})
         SetBackground(label, Grey);
 

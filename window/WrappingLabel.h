@@ -1,5 +1,5 @@
-// A label that breaks its text into lines at blanks and, where a word alone is wider than the label (a long
-// number), inside the word, so that no character is ever cut off.
+// A label that breaks its text into lines at blanks, so that no character is ever cut off. Text that is a
+// single word (a Distance) stays on one line: where it is wider than the label it is drawn smaller.
 #pragma once
 
 #include <QLabel>
@@ -18,6 +18,10 @@ public:
         QRect ink;
     };
     QList<Line> lines() const;
+
+    // The font the text is drawn in: the label's own, or for a single word too wide for one line of it, the
+    // same face at the largest size that fits.
+    QFont drawnFont() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,9 +1,11 @@
 // Every text the window can show fits its box in the face actually chosen: no character is cut off, a
-// long number wraps onto a second line rather than losing digits. Also run at a scale factor of 2.
+// message wraps at its blanks, and a Distance stays on one line, drawn smaller where it must be, because
+// broken across two lines it would read as two numbers. Also run at a scale factor of 2.
 #include "MainWindow.h"
 #include "WindowTestSupport.h"
 #include "WrappingLabel.h"
 
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -15,6 +17,8 @@ class TextFitTest : public QObject
 private slots:
     void labelShowsAllOfItsText_data();
     void labelShowsAllOfItsText();
+    void distanceIsDrawnOnOneLine_data();
+    void distanceIsDrawnOnOneLine();
     void buttonsShowTheirText();
     void newBoxHoldsALineOfItsFont();
 };
@@ -31,9 +35,11 @@ void TextFitTest::labelShowsAllOfItsText_data()
                           << "New:" << 1;
     QTest::newRow("Current:") << "Label1"
                               << "Current:" << 1;
-    // Every text the result label shows: the widest Distances in both forms, and each message.
-    for (const char* text : {"-2147483648", " 2147483647", "2147483647", "-1000000000", " 0", "Not TAVO", "Cannot read",
-                             "Write failed", "Not sent", "Out of range", "Not ready"})
+    // Every text the result label shows: the widest Distances in both forms, each on one line, and each
+    // message, which may wrap.
+    for (const char* text : {"-2147483648", " 2147483647", "2147483647", "-1000000000", " 0"})
+        QTest::newRow(text) << "Label4" << text << 1;
+    for (const char* text : {"Not TAVO", "Cannot read", "Write failed", "Not sent", "Out of range", "Not ready"})
         QTest::newRow(text) << "Label4" << text << 2;
 }
 
@@ -51,8 +57,11 @@ void TextFitTest::labelShowsAllOfItsText()
     const QList<WrappingLabel::Line> lines = control->lines();
     QVERIFY(!lines.isEmpty());
     QVERIFY2(lines.size() <= mostLines, qPrintable(QString::number(lines.size())));
+    // Text with blanks inside wraps at them in the label's own font; only a single word is ever drawn smaller.
+    if (text.trimmed().contains(QLatin1Char(' ')))
+        QCOMPARE(control->drawnFont(), control->font());
     QString shown;
-    const QFontMetrics metrics(control->font());
+    const QFontMetrics metrics(control->drawnFont());
     for (const WrappingLabel::Line& line : lines) {
         shown += line.text;
         const QString visible = line.text.trimmed();
@@ -71,6 +80,123 @@ void TextFitTest::labelShowsAllOfItsText()
     }
     // The lines together are the text: nothing dropped, nothing repeated.
     QCOMPARE(shown, text);
+}
+
+namespace {
+
+// Where `label` puts ink for its text: the pixels of its picture that differ from its picture with no text,
+// in device pixels, and how many rows hold any.
+struct Ink
+{
+    QRect rect;
+    int rows = 0;
+};
+
+Ink InkOf(WrappingLabel& label)
+{
+    const QString text = label.text();
+    label.setText(QString());
+    const QImage blank = label.grab().toImage();
+    label.setText(text);
+    const QImage drawn = label.grab().toImage();
+    Ink ink;
+    for (int y = 0; y < drawn.height(); ++y) {
+        bool inked = false;
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (drawn.pixel(x, y) != blank.pixel(x, y)) {
+                ink.rect |= QRect(x, y, 1, 1);
+                inked = true;
+            }
+        }
+        ink.rows += inked ? 1 : 0;
+    }
+    return ink;
+}
+
+// `text` in `font` on one line of `width`, its glyphs within it.
+bool FitsOneLine(const QString& text, const QFont& font, int width)
+{
+    const QFontMetrics metrics(font);
+    const QRect ink = metrics.tightBoundingRect(text);
+    return metrics.horizontalAdvance(text) <= width && ink.left() >= 0 && ink.right() < width;
+}
+
+} // namespace
+
+void TextFitTest::distanceIsDrawnOnOneLine_data()
+{
+    QTest::addColumn<QString>("text");
+
+    // Every width from one character to eleven, in each form a Distance takes: as read, as sent with its
+    // leading blank, and negative.
+    for (int digits = 1; digits <= 10; ++digits) {
+        const QString positive = QStringLiteral("2147483647").left(digits);
+        for (const QString& text :
+             {positive, QLatin1Char(' ') + positive, QLatin1Char('-') + QStringLiteral("2147483648").left(digits)})
+            QTest::newRow(qPrintable(QLatin1Char('\'') + text + QLatin1Char('\''))) << text;
+    }
+}
+
+void TextFitTest::distanceIsDrawnOnOneLine()
+{
+    QFETCH(QString, text);
+
+    MainWindow window;
+    QVERIFY(ShowActive(window));
+    auto* label = Find<WrappingLabel>(window, "Label4");
+    // The same text at the label's own size, in a box wide enough for it.
+    WrappingLabel wide(text, &window);
+    wide.setFont(label->font());
+    wide.setContentsMargins(label->contentsMargins());
+    wide.setGeometry(QRect(QPoint(0, 0), QSize(label->width() * 4, label->height())));
+    const QRect fullSize = InkOf(wide).rect;
+    QCOMPARE(wide.drawnFont(), label->font());
+
+    label->setText(text);
+    const Ink drawnInk = InkOf(*label);
+    const QRect ink = drawnInk.rect;
+    const QString where = QStringLiteral("ink %1,%2 %3x%4 in %5x%6 at %7 points")
+                              .arg(ink.x())
+                              .arg(ink.y())
+                              .arg(ink.width())
+                              .arg(ink.height())
+                              .arg(label->width())
+                              .arg(label->height())
+                              .arg(label->drawnFont().pointSizeF());
+
+    // One band of rows, one text line, and every column of it clear of the box's edges.
+    QVERIFY2(drawnInk.rows > 0, qPrintable(where));
+    QVERIFY2(drawnInk.rows == ink.height(), qPrintable(where));
+    const qreal scale = label->devicePixelRatioF();
+    const QRect box(QPoint(0, 0), label->size() * scale);
+    QVERIFY2(box.adjusted(1, 1, -1, -1).contains(ink), qPrintable(where));
+
+    // The label says what it drew: one line holding the whole text, covering the ink in the picture.
+    const QList<WrappingLabel::Line> lines = label->lines();
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.first().text, text);
+    const QRect said = lines.first().ink;
+    QVERIFY2(label->rect().contains(said), qPrintable(where));
+    QVERIFY2(QRect(said.topLeft() * scale, said.size() * scale).adjusted(-1, -1, 1, 1).contains(ink),
+             qPrintable(where));
+
+    // The same face throughout; smaller only where the label's own size would not fit, and then no more
+    // than a point smaller than would.
+    const QFont drawn = label->drawnFont();
+    QCOMPARE(drawn.family(), label->font().family());
+    QCOMPARE(drawn.weight(), label->font().weight());
+    QCOMPARE(drawn.italic(), label->font().italic());
+    const int width = label->contentsRect().width();
+    if (FitsOneLine(text, label->font(), width)) {
+        QCOMPARE(drawn, label->font());
+        QCOMPARE(ink.size(), fullSize.size());
+    } else {
+        QVERIFY2(drawn.pointSizeF() < label->font().pointSizeF(), qPrintable(where));
+        QVERIFY2(ink.width() < fullSize.width() && ink.height() <= fullSize.height(), qPrintable(where));
+        QFont larger = drawn;
+        larger.setPointSizeF(drawn.pointSizeF() + 1);
+        QVERIFY2(!FitsOneLine(text, larger, width), qPrintable(where));
+    }
 }
 
 void TextFitTest::buttonsShowTheirText()
