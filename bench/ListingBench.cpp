@@ -1,6 +1,7 @@
 // How fast the folder and file lists fill, next to the floor of reading the same folder with readdir and
-// the same filter, and how fast the window starts next to a bare window of ten stock widgets. Everything
-// runs side by side in one run on the same freshly made folders; the ratios are printed at the end.
+// the same filter and sorting the names, and how fast the window starts next to a bare window of ten stock
+// widgets. Everything runs side by side in one run on the same freshly made folders; the ratios are printed
+// at the end.
 #include "DirList.h"
 #include "FileList.h"
 #include "FolderListing.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -94,7 +96,8 @@ bool EndsInMdl(const char* name)
     return length >= 4 && strcasecmp(name + length - 4, ".mdl") == 0;
 }
 
-// The floor: one readdir pass with the lists' filter, keeping the names.
+// The floor: one readdir pass with the lists' filter, keeping the names, then one std::sort of them, since
+// both lists show their names in order.
 std::vector<std::string> ReadRaw(const std::string& folder, bool folders)
 {
     std::vector<std::string> names;
@@ -106,6 +109,7 @@ std::vector<std::string> ReadRaw(const std::string& folder, bool folders)
             names.emplace_back(entry->d_name);
     }
     closedir(dir);
+    std::sort(names.begin(), names.end());
     return names;
 }
 

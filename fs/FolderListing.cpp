@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -32,64 +31,6 @@ bool KindMatches(int dirFd, const dirent* entry, EntryKind kind)
 char LowerAscii(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// The keys and names that RadixSort orders, by index.
-template <typename Span> struct RadixKeysOf
-{
-    const char* keys;
-    const std::vector<Span>& keySpans;
-    const char* names;
-    const std::vector<Span>& nameSpans;
-
-    // The key byte at `depth` plus one, or 0 past the key's end, so that a shorter key comes first.
-    unsigned byteAt(std::uint32_t index, std::uint32_t depth) const
-    {
-        const Span& span = keySpans[index];
-        return depth < span.length ? static_cast<unsigned char>(keys[span.offset + depth]) + 1u : 0u;
-    }
-    std::string_view key(std::uint32_t index, std::uint32_t from) const
-    {
-        const Span& span = keySpans[index];
-        return from < span.length ? std::string_view(keys + span.offset + from, span.length - from)
-                                  : std::string_view();
-    }
-    std::string_view name(std::uint32_t index) const
-    {
-        return std::string_view(names + nameSpans[index].offset, nameSpans[index].length);
-    }
-    bool less(std::uint32_t a, std::uint32_t b, std::uint32_t depth) const
-    {
-        const int byKey = key(a, depth).compare(key(b, depth));
-        return byKey != 0 ? byKey < 0 : name(a) < name(b);
-    }
-};
-
-// Most-significant-byte radix sort of the indices in [begin, end), whose keys agree in their first `depth`
-// bytes: one counting pass per key byte, small groups by comparison. Names with equal keys are ordered by
-// their bytes.
-template <typename Keys>
-void RadixSort(std::uint32_t* begin, std::uint32_t* end, std::uint32_t* scratch, std::uint32_t depth, const Keys& keys)
-{
-    const std::ptrdiff_t size = end - begin;
-    if (size < 48) {
-        std::sort(begin, end, [&](std::uint32_t a, std::uint32_t b) { return keys.less(a, b, depth); });
-        return;
-    }
-    std::array<std::uint32_t, 258> start{};
-    for (const std::uint32_t* at = begin; at != end; ++at)
-        ++start[keys.byteAt(*at, depth) + 1];
-    for (std::size_t i = 1; i < start.size(); ++i)
-        start[i] += start[i - 1];
-    std::array<std::uint32_t, 258> next = start;
-    for (const std::uint32_t* at = begin; at != end; ++at)
-        scratch[next[keys.byteAt(*at, depth)]++] = *at;
-    std::copy(scratch, scratch + size, begin);
-    // Group 0 holds the keys that end here: all alike, so their names decide.
-    std::sort(begin, begin + start[1], [&](std::uint32_t a, std::uint32_t b) { return keys.name(a) < keys.name(b); });
-    for (std::size_t group = 1; group < 257; ++group)
-        if (start[group + 1] - start[group] > 1)
-            RadixSort(begin + start[group], begin + start[group + 1], scratch, depth + 1, keys);
 }
 
 } // namespace
@@ -126,17 +67,24 @@ void NameList::sortCaseless()
             keys.append(folded);
         }
     }
-    std::vector<std::uint32_t> order(spans_.size());
-    for (std::uint32_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::vector<std::uint32_t> scratch(order.size());
-    const RadixKeysOf<Span> sortKeys{keys.constData(), keySpans, bytes_.constData(), spans_};
-    RadixSort(order.data(), order.data() + order.size(), scratch.data(), 0, sortKeys);
-    std::vector<Span> sorted;
-    sorted.reserve(spans_.size());
-    for (const std::uint32_t index : order)
-        sorted.push_back(spans_[index]);
-    spans_ = std::move(sorted);
+    // Names with equal keys go by their bytes, so that the order is the same whatever order they came in.
+    struct Entry
+    {
+        std::string_view key;
+        Span name;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(spans_.size());
+    for (std::size_t i = 0; i < spans_.size(); ++i)
+        entries.push_back({std::string_view(keys.constData() + keySpans[i].offset, keySpans[i].length), spans_[i]});
+    const char* names = bytes_.constData();
+    const auto name = [names](const Span& span) { return std::string_view(names + span.offset, span.length); };
+    std::sort(entries.begin(), entries.end(), [&name](const Entry& a, const Entry& b) {
+        const int byKey = a.key.compare(b.key);
+        return byKey != 0 ? byKey < 0 : name(a.name) < name(b.name);
+    });
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        spans_[i] = entries[i].name;
 }
 
 std::optional<NameList> ReadFolder(const QByteArray& folder, EntryKind kind, NameFilter nameFilter)

@@ -10,14 +10,11 @@
 #include <climits>
 #include <cstdlib>
 #include <dirent.h>
-#include <fcntl.h>
 #include <map>
 #include <mntent.h>
-#include <poll.h>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace mounts {
 namespace {
@@ -140,62 +137,15 @@ QByteArray& LabelFolder()
     return folder;
 }
 
-// The kernel's mount table reports through poll (POLLPRI) when a mount or unmount has happened since the
-// descriptor last looked, so the drives are read again only then. Other tables are read every time.
-struct Cache
-{
-    int watch = -1;
-    std::vector<Drive> drives;
-
-    void reset()
-    {
-        if (watch >= 0)
-            close(watch);
-        watch = -1;
-        drives.clear();
-    }
-    bool current()
-    {
-        if (watch < 0)
-            return false;
-        pollfd changed{watch, POLLPRI, 0};
-        return poll(&changed, 1, 0) == 0;
-    }
-};
-
-Cache& DriveCache()
-{
-    static Cache cache;
-    return cache;
-}
-
-std::vector<Drive> ReadDrivesFromTable();
-
 } // namespace
 
 void SetTableFiles(const QByteArray& mountTable, const QByteArray& labelFolder)
 {
     MountTableFile() = mountTable;
     LabelFolder() = labelFolder;
-    DriveCache().reset();
 }
 
 std::vector<Drive> ReadDrives()
-{
-    Cache& cache = DriveCache();
-    if (cache.current())
-        return cache.drives;
-    cache.reset();
-    // Opened before the table is read, so that a change while reading shows at the next look.
-    if (MountTableFile().startsWith("/proc/"))
-        cache.watch = open(MountTableFile().constData(), O_RDONLY | O_CLOEXEC);
-    cache.drives = ReadDrivesFromTable();
-    return cache.drives;
-}
-
-namespace {
-
-std::vector<Drive> ReadDrivesFromTable()
 {
     const char* mountTable = MountTableFile().constData();
     const char* labelFolder = LabelFolder().constData();
@@ -232,8 +182,6 @@ std::vector<Drive> ReadDrivesFromTable()
     }
     return drives;
 }
-
-} // namespace
 
 const Drive* DriveHolding(const std::vector<Drive>& drives, const QByteArray& path)
 {

@@ -21,7 +21,8 @@ struct Drive
 // NFS, SMB and the like), since it may keep the caller waiting for good: these are judged by their type
 // and source alone, and so is any mount point under theirs. Only the mount point of a local file system on a device
 // under /dev is looked at, and left out when it is no folder. Labels come from the links in the label folder, named by
-// label and pointing at the device; a source outside /dev is matched as written, never resolved.
+// label and pointing at the device; a source outside /dev is matched as written, never resolved. The table
+// is read at each call, so a drive mounted meanwhile is there.
 std::vector<Drive> ReadDrives();
 
 // Where ReadDrives looks: "/proc/self/mounts" and "/dev/disk/by-label" unless a test points it at a table

@@ -1,18 +1,19 @@
 #include "FileList.h"
 
 #include "FolderListing.h"
-#include "FolderWatch.h"
 #include "PathText.h"
 
+#include <QFile>
+#include <QFileSystemWatcher>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 
-FileList::FileList(QWidget* parent) : QListWidget(parent), watch_(new FolderWatch(this))
+FileList::FileList(QWidget* parent) : QListWidget(parent), watcher_(new QFileSystemWatcher(this))
 {
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(watch_, &FolderWatch::changed, this, &FileList::relist);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &FileList::relist);
     list(paths::CurrentFolder());
 }
 
@@ -50,7 +51,12 @@ void FileList::list(const QByteArray& folder)
     names_ = std::move(sorted);
     clear();
     addItems(texts);
-    watch_->follow(folder);
+    const QStringList followed = watcher_->directories();
+    if (!followed.isEmpty())
+        watcher_->removePaths(followed);
+    // The watcher takes text; a folder whose name the text cannot carry is listed but not followed.
+    if (paths::TextCarriesBytes(folder))
+        watcher_->addPath(QFile::decodeName(folder));
 }
 
 void FileList::relist()

@@ -7,7 +7,7 @@
 #include <QByteArray>
 #include <QListWidget>
 
-class FolderWatch;
+class QFileSystemWatcher;
 
 class FileList : public QListWidget
 {
@@ -49,5 +49,5 @@ private:
 
     QByteArray path_;
     listing::NameList names_;
-    FolderWatch* watch_ = nullptr;
+    QFileSystemWatcher* watcher_; // follows path_ alone
 };

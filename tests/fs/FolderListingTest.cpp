@@ -1,5 +1,5 @@
-// The folder reading under the lists: the caseless order on sets large enough for the radix passes, and
-// the entry kinds.
+// The folder reading under the lists: the caseless order, on a few names and on thousands of them (case
+// pairs, long shared prefixes, many ties, non-ASCII), and the entry kinds.
 #include "FolderListing.h"
 #include "PathText.h"
 #include "FolderTree.h"
