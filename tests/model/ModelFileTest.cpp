@@ -436,93 +436,132 @@ TEST_F(ModelFileTest, FollowsALinkToTheFile)
 
 // --- Files that cannot be used: each is reported, and nothing on disk changes -------------------------------
 
-TEST_F(ModelFileTest, NothingAtThePathIsNotFoundAndNothingIsCreated)
+class UnusableFileTest;
+
+struct UnusableCase
 {
-    const auto path = Path("gone.mdl");
-    EXPECT_TRUE(IsFailure(Inspect(path), FileFailure::NotFound));
-    EXPECT_TRUE(IsFailure(Write(path, 5000), FileFailure::NotFound));
-    EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
-    EXPECT_TRUE(fs::is_empty(folder_));
+    const char* name;
+    FileFailure failure;
+    // Makes what stands at the path in the test's folder and sets the path both calls are given.
+    std::function<void(UnusableFileTest& test)> make;
+    // Checks what must still be as it was after both calls; empty when the case leaves nothing to check.
+    std::function<void(UnusableFileTest& test)> unchanged;
+};
+
+void PrintTo(const UnusableCase& row, std::ostream* out)
+{
+    *out << row.name;
 }
 
-TEST_F(ModelFileTest, FileDeletedAfterInspectionIsNotCreatedAgain)
+class UnusableFileTest : public ModelFileTest, public testing::WithParamInterface<UnusableCase>
 {
-    const auto path = Sample("model.mdl", Twelve, Word, 8192);
-    ASSERT_TRUE(IsRecord(Inspect(path), 12, 0x11223344));
-    fs::remove(path);
+public:
+    using ModelFileTest::Path;
+    using ModelFileTest::Sample;
+    const fs::path& folder() const { return folder_; }
 
-    EXPECT_TRUE(IsFailure(Write(path, 5000), FileFailure::NotFound));
-    EXPECT_FALSE(fs::exists(path));
+    fs::path path;     // what both calls are given
+    Bytes before;      // the bytes of a file next to it that the calls must leave as they are
+    int listener = -1; // the socket bound at the path, when the case made one
+
+protected:
+    void TearDown() override
+    {
+        if (listener >= 0)
+            ::close(listener);
+        ModelFileTest::TearDown();
+    }
+};
+
+TEST_P(UnusableFileTest, BothCallsFailAndNothingChanges)
+{
+    const auto& row = GetParam();
+    row.make(*this);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+
+    EXPECT_TRUE(IsFailure(Inspect(path), row.failure));
+    EXPECT_TRUE(IsFailure(Write(path, 5000), row.failure));
+
+    if (row.unchanged)
+        row.unchanged(*this);
 }
 
-TEST_F(ModelFileTest, EmptyPathIsNotFound)
-{
-    EXPECT_TRUE(IsFailure(Inspect(""), FileFailure::NotFound));
-    EXPECT_TRUE(IsFailure(Write("", 5000), FileFailure::NotFound));
-}
+const UnusableCase NotFoundRows[] = {
+    {"NothingAtThePathAndNothingIsCreated", FileFailure::NotFound,
+     [](UnusableFileTest& t) { t.path = t.Path("gone.mdl"); },
+     [](UnusableFileTest& t) {
+         EXPECT_FALSE(fs::exists(fs::symlink_status(t.path)));
+         EXPECT_TRUE(fs::is_empty(t.folder()));
+     }},
+    {"FileDeletedAfterInspectionIsNotCreatedAgain", FileFailure::NotFound,
+     [](UnusableFileTest& t) {
+         t.path = t.Sample("model.mdl", Twelve, Word, 8192);
+         ASSERT_TRUE(IsRecord(Inspect(t.path), 12, 0x11223344));
+         fs::remove(t.path);
+     },
+     [](UnusableFileTest& t) { EXPECT_FALSE(fs::exists(t.path)); }},
+    {"EmptyPath", FileFailure::NotFound, [](UnusableFileTest& t) { t.path = ""; }, {}},
+    {"PathThroughAFile", FileFailure::NotFound,
+     [](UnusableFileTest& t) {
+         const auto file = t.Sample("model.mdl", Twelve, Word, 8192);
+         t.before = ReadAll(file);
+         t.path = file / "inner.mdl";
+     },
+     [](UnusableFileTest& t) { EXPECT_EQ(ReadAll(t.path.parent_path()), t.before); }},
+    {"DanglingLinkAndItsTargetIsNotCreated", FileFailure::NotFound,
+     [](UnusableFileTest& t) {
+         t.path = t.Path("link.mdl");
+         fs::create_symlink(t.Path("missing.mdl"), t.path);
+     },
+     [](UnusableFileTest& t) { EXPECT_FALSE(fs::exists(t.Path("missing.mdl"))); }},
+};
+INSTANTIATE_TEST_SUITE_P(NotFound, UnusableFileTest, testing::ValuesIn(NotFoundRows),
+                         [](const testing::TestParamInfo<UnusableCase>& info) { return info.param.name; });
 
-TEST_F(ModelFileTest, PathThroughAFileIsNotFound)
-{
-    const auto file = Sample("model.mdl", Twelve, Word, 8192);
-    const Bytes before = ReadAll(file);
-    const auto path = file / "inner.mdl";
-    EXPECT_TRUE(IsFailure(Inspect(path), FileFailure::NotFound));
-    EXPECT_TRUE(IsFailure(Write(path, 5000), FileFailure::NotFound));
-    EXPECT_EQ(ReadAll(file), before);
-}
+const UnusableCase NotRegularFileRows[] = {
+    {"Folder", FileFailure::NotRegularFile,
+     [](UnusableFileTest& t) {
+         t.path = t.Path("folder.mdl");
+         fs::create_directory(t.path);
+     },
+     [](UnusableFileTest& t) {
+         EXPECT_TRUE(fs::is_directory(t.path));
+         EXPECT_TRUE(fs::is_empty(t.path));
+     }},
+    {"LinkToAFolder",
+     FileFailure::NotRegularFile,
+     [](UnusableFileTest& t) {
+         t.path = t.Path("link.mdl");
+         fs::create_directory_symlink(fs::temp_directory_path(), t.path);
+     },
+     {}},
+    {"Device",
+     FileFailure::NotRegularFile,
+     [](UnusableFileTest& t) {
+         if (!fs::is_character_file("/dev/null"))
+             GTEST_SKIP() << "/dev/null is not a character device here";
+         t.path = "/dev/null";
+     },
+     {}},
+    {"Socket", FileFailure::NotRegularFile,
+     [](UnusableFileTest& t) {
+         t.path = t.Path("socket.mdl");
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         ASSERT_LT(t.path.string().size(), sizeof address.sun_path);
+         std::strcpy(address.sun_path, t.path.c_str());
+         t.listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+         ASSERT_GE(t.listener, 0);
+         ASSERT_EQ(::bind(t.listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0)
+             << std::strerror(errno);
+     },
+     [](UnusableFileTest& t) { EXPECT_TRUE(fs::is_socket(t.path)); }},
+};
+INSTANTIATE_TEST_SUITE_P(NotRegularFile, UnusableFileTest, testing::ValuesIn(NotRegularFileRows),
+                         [](const testing::TestParamInfo<UnusableCase>& info) { return info.param.name; });
 
-TEST_F(ModelFileTest, DanglingLinkIsNotFoundAndItsTargetIsNotCreated)
-{
-    const auto link = Path("link.mdl");
-    fs::create_symlink(Path("missing.mdl"), link);
-    EXPECT_TRUE(IsFailure(Inspect(link), FileFailure::NotFound));
-    EXPECT_TRUE(IsFailure(Write(link, 5000), FileFailure::NotFound));
-    EXPECT_FALSE(fs::exists(Path("missing.mdl")));
-}
-
-TEST_F(ModelFileTest, FolderIsNotARegularFile)
-{
-    const auto path = Path("folder.mdl");
-    fs::create_directory(path);
-    EXPECT_TRUE(IsFailure(Inspect(path), FileFailure::NotRegularFile));
-    EXPECT_TRUE(IsFailure(Write(path, 5000), FileFailure::NotRegularFile));
-    EXPECT_TRUE(fs::is_directory(path));
-    EXPECT_TRUE(fs::is_empty(path));
-}
-
-TEST_F(ModelFileTest, LinkToAFolderIsNotARegularFile)
-{
-    const auto link = Path("link.mdl");
-    fs::create_directory_symlink(fs::temp_directory_path(), link);
-    EXPECT_TRUE(IsFailure(Inspect(link), FileFailure::NotRegularFile));
-    EXPECT_TRUE(IsFailure(Write(link, 5000), FileFailure::NotRegularFile));
-}
-
-TEST_F(ModelFileTest, DeviceIsNotARegularFile)
-{
-    if (!fs::is_character_file("/dev/null"))
-        GTEST_SKIP() << "/dev/null is not a character device here";
-    EXPECT_TRUE(IsFailure(Inspect("/dev/null"), FileFailure::NotRegularFile));
-    EXPECT_TRUE(IsFailure(Write("/dev/null", 5000), FileFailure::NotRegularFile));
-}
-
-TEST_F(ModelFileTest, SocketIsNotARegularFile)
-{
-    const auto path = Path("socket.mdl");
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(path.string().size(), sizeof address.sun_path);
-    std::strcpy(address.sun_path, path.c_str());
-    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(listener, 0);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
-
-    EXPECT_TRUE(IsFailure(Inspect(path), FileFailure::NotRegularFile));
-    EXPECT_TRUE(IsFailure(Write(path, 5000), FileFailure::NotRegularFile));
-    EXPECT_TRUE(fs::is_socket(path));
-    ::close(listener);
-}
-
+// A FIFO is refused too, but in a child: a call that waited for a peer would wait for ever.
 TEST_F(ModelFileTest, FifoIsRefusedAtOnceWithoutBlocking)
 {
     const auto path = Path("pipe.mdl");

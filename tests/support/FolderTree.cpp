@@ -80,12 +80,17 @@ void FolderTree::remove(const QByteArray& relative) const
     Check(::remove(at(relative).constData()) == 0, "remove", at(relative));
 }
 
-FakeMounts::FakeMounts(const FolderTree& tree, const QByteArray& table)
+FakeMounts::FakeMounts(const FolderTree& tree, const QByteArray& table) : tree_(tree)
+{
+    rewrite(table);
+    mounts::SetTableFiles(tree.at(".mounts"), tree.at(".labels"));
+}
+
+void FakeMounts::rewrite(const QByteArray& table) const
 {
     QByteArray lines = table;
-    lines.replace('@', tree.root());
-    tree.file(".mounts", lines);
-    mounts::SetTableFiles(tree.at(".mounts"), tree.at(".labels"));
+    lines.replace('@', tree_.root());
+    tree_.file(".mounts", lines);
 }
 
 FakeMounts::~FakeMounts()

@@ -45,6 +45,13 @@ public:
     ~FakeMounts();
     FakeMounts(const FakeMounts&) = delete;
     FakeMounts& operator=(const FakeMounts&) = delete;
+
+    // Replaces the table, as mounting or unmounting a drive changes the kernel's; whatever reads it next
+    // finds the new one.
+    void rewrite(const QByteArray& table) const;
+
+private:
+    const FolderTree& tree_;
 };
 
 // Makes `folder` the process's current folder for the scope's lifetime.

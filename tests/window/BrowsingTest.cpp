@@ -1,6 +1,6 @@
-// Browsing in the window: a drive chosen in Drive1 opens in Dir1, whose Change runs inside Drive1's and
-// points File1 at the new folder; folders opened in Dir1 with the mouse or the keyboard; a drive that
-// cannot be opened.
+// Browsing in the window: the drives of the mount table, read again each time the list drops down; a drive
+// chosen in Drive1 opens in Dir1, whose Change runs inside Drive1's and points File1 at the new folder;
+// folders opened in Dir1 with the mouse or the keyboard; a drive that cannot be opened.
 #include "MainWindow.h"
 #include "WindowTestSupport.h"
 
@@ -8,42 +8,24 @@
 #include "DriveList.h"
 #include "FileList.h"
 
-#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-QStringList Names(const QListWidget* list)
-{
-    QStringList names;
-    for (int i = 0; i < list->count(); ++i)
-        names.append(list->item(i)->text());
-    return names;
-}
-
-QStringList Names(const QComboBox* list)
-{
-    QStringList names;
-    for (int i = 0; i < list->count(); ++i)
-        names.append(list->itemText(i));
-    return names;
-}
-
-// Three drives of the test's own: two folders in the tree and a network drive whose server is gone.
-class Drives
+// The three drives with folders and files to browse.
+class Browsable : public Drives
 {
 public:
-    Drives()
-        : mounts_(tree, "@/devA @/driveA ext4 rw 0 0\n"
-                        "@/devB @/driveB ext4 rw 0 0\n"
-                        "server:/export @/gone nfs4 rw 0 0\n")
+    Browsable()
     {
-        tree.folder("driveA");
         tree.folder("driveA/inner");
         tree.model("driveA/a.mdl", 12, 1);
-        tree.folder("driveB");
         tree.folder("driveB/sub");
         tree.folder("driveB/sub/deeper");
         tree.folder("driveB/Other");
@@ -52,37 +34,32 @@ public:
         tree.model("driveB/B2.MDL", 12, 3);
         tree.file("driveB/notes.txt");
         tree.model("driveB/sub/s.mdl", 12, 4);
-        tree.file("devA");
-        tree.file("devB");
-        tree.folder(".labels");
-        tree.link(".labels/STICK\\x20B", tree.at("devB"));
     }
-
-    FolderTree tree;
-
-private:
-    FakeMounts mounts_;
 };
 
-void DoubleClick(QListWidget* list, const QString& text)
+// Ways a drive in the list cannot be opened when it is chosen. The drive is at "unready", last in the list.
+enum class Unready
 {
-    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
-    QVERIFY2(found.size() == 1, qPrintable(text));
-    const QPoint centre = list->visualItemRect(found.front()).center();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
-}
+    ServerGone,         // a network share whose server is gone; its mount point was never a folder
+    MountPointRemoved,  // a medium taken out since the list was read, its mount point folder removed with it
+    NoSearchPermission, // a mount point folder that may not be searched
+};
 
 } // namespace
+
+Q_DECLARE_METATYPE(Unready)
 
 class BrowsingTest : public QObject
 {
     Q_OBJECT
 private slots:
     void drivesAreTheMountTablesRealFileSystems();
-    void drivesAreSeenByAssistiveTechnology();
+    void droppingDownReadsTheDrivesAgain_data();
+    void droppingDownReadsTheDrivesAgain();
     void choosingADriveOpensItAndListsItsFiles();
     void aDriveThatCannotBeOpenedIsNotReady();
+    void aDriveThatCannotBeOpenedGivesWayToTheOpenFoldersDrive_data();
+    void aDriveThatCannotBeOpenedGivesWayToTheOpenFoldersDrive();
     void doubleClickOpensAFolder();
     void enterOpensTheHighlightedFolder();
     void aFolderThatCannotBeReadKeepsTheOpenOne();
@@ -91,55 +68,80 @@ private slots:
 
 void BrowsingTest::drivesAreTheMountTablesRealFileSystems()
 {
-    Drives drives;
-    const InFolder inDrive(drives.tree.at("driveA/inner"));
-    MainWindow window;
-    auto* drive1 = Find<DriveList>(window, "Drive1");
+    Browsable drives;
+    Desk desk(drives.tree.at("driveA/inner"));
     const QString root = drives.tree.text("");
-    QCOMPARE(Names(drive1), (QStringList{"/", root + "/driveA", root + "/driveB [STICK B]", root + "/gone"}));
+    QCOMPARE(Names(*desk.drive1), (QStringList{"/", root + "/driveA", root + "/driveB [STICK B]", root + "/gone"}));
     // The drive at start is the one that holds the current folder, and Dir1 shows the path from its root.
-    QCOMPARE(drive1->drive(), root + "/driveA");
-    auto* dir1 = Find<DirList>(window, "Dir1");
-    QCOMPARE(dir1->path(), root + "/driveA/inner");
-    QCOMPARE(Names(dir1), (QStringList{root + "/driveA", "inner"}));
+    QCOMPARE(desk.drive1->drive(), root + "/driveA");
+    QCOMPARE(desk.dir1->path(), root + "/driveA/inner");
+    QCOMPARE(Names(*desk.dir1), (QStringList{root + "/driveA", "inner"}));
 }
 
-void BrowsingTest::drivesAreSeenByAssistiveTechnology()
+// Drives mounted or unmounted while the window is open show when the list next drops down. The drive shown
+// stays unless it is gone, when "/", which still holds the open folder, takes its place; no Change is raised
+// either way, so Dir1 stays where it is.
+void BrowsingTest::droppingDownReadsTheDrivesAgain_data()
 {
-    Drives drives;
-    const InFolder inDrive(drives.tree.at("driveB"));
-    MainWindow window;
-    QVERIFY(ShowActive(window));
-    auto* drive1 = Find<DriveList>(window, "Drive1");
-    QAccessibleInterface* combo = QAccessible::queryAccessibleInterface(drive1);
-    QVERIFY(combo != nullptr);
-    QCOMPARE(combo->role(), QAccessible::ComboBox);
-    QCOMPARE(combo->text(QAccessible::Value), drive1->currentText());
-    // The drop-down's entries are the drives, in the order shown.
-    QAccessibleInterface* list = combo->child(0);
-    QVERIFY(list != nullptr);
-    QCOMPARE(list->childCount(), drive1->count());
-    for (int i = 0; i < drive1->count(); ++i)
-        QCOMPARE(list->child(i)->text(QAccessible::Name), drive1->itemText(i));
+    QTest::addColumn<QByteArray>("table");   // the mount table by the time the list drops down
+    QTest::addColumn<QStringList>("drives"); // "@" stands for the tree's root
+    QTest::addColumn<QString>("shown");
+
+    const QByteArray driveA = "@/devA @/driveA ext4 rw 0 0\n";
+    const QByteArray driveB = "@/devB @/driveB ext4 rw 0 0\n";
+    const QByteArray driveC = "@/devC @/driveC ext4 rw 0 0\n";
+    QTest::newRow("the same drives") << Drives::Table << QStringList{"/", "@/driveA", "@/driveB [STICK B]", "@/gone"}
+                                     << "@/driveB";
+    QTest::newRow("a drive mounted since")
+        << Drives::Table + driveC << QStringList{"/", "@/driveA", "@/driveB [STICK B]", "@/driveC", "@/gone"}
+        << "@/driveB";
+    QTest::newRow("another drive unmounted since") << QByteArray(Drives::Table).replace(driveA, "")
+                                                   << QStringList{"/", "@/driveB [STICK B]", "@/gone"} << "@/driveB";
+    QTest::newRow("the shown drive unmounted since")
+        << QByteArray(Drives::Table).replace(driveB, "") << QStringList{"/", "@/driveA", "@/gone"} << "/";
+}
+
+void BrowsingTest::droppingDownReadsTheDrivesAgain()
+{
+    QFETCH(QByteArray, table);
+    QFETCH(QStringList, drives);
+    QFETCH(QString, shown);
+
+    Browsable mounted;
+    mounted.tree.file("devC");
+    mounted.tree.folder("driveC");
+    const QString root = mounted.tree.text("");
+    Desk desk(mounted.tree.at("driveB/sub"));
+    QVERIFY(desk.open());
+    QCOMPARE(Names(*desk.drive1), (QStringList{"/", root + "/driveA", root + "/driveB [STICK B]", root + "/gone"}));
+    QSignalSpy driveChanges(desk.drive1, &DriveList::Change);
+    QSignalSpy dirChanges(desk.dir1, &DirList::Change);
+    const QStringList dirRows = Names(*desk.dir1);
+
+    mounted.mounts.rewrite(table);
+    desk.drive1->showPopup();
+    QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+    QCOMPARE(Names(*desk.drive1), drives.replaceInStrings(QStringLiteral("@"), root));
+    QCOMPARE(desk.drive1->drive(), shown.replace(u'@', root));
+    desk.drive1->hidePopup();
+    QCOMPARE(desk.drive1->drive(), shown);
+    QCOMPARE(driveChanges.count(), 0);
+    QCOMPARE(dirChanges.count(), 0);
+    QCOMPARE(desk.dir1->path(), mounted.tree.text("driveB/sub"));
+    QCOMPARE(Names(*desk.dir1), dirRows);
+    QCOMPARE(Names(*desk.file1), QStringList{"s.mdl"});
 }
 
 void BrowsingTest::choosingADriveOpensItAndListsItsFiles()
 {
-    Drives drives;
-    const InFolder inDrive(drives.tree.at("driveA"));
-    MainWindow window;
-    QVERIFY(ShowActive(window));
-    auto* drive1 = Find<DriveList>(window, "Drive1");
-    auto* dir1 = Find<DirList>(window, "Dir1");
-    auto* file1 = Find<FileList>(window, "File1");
-    auto* label4 = Find<QLabel>(window, "Label4");
-    auto* text1 = Find<QLineEdit>(window, "Text1");
-    QTRY_COMPARE(QApplication::focusWidget(), drive1);
-    label4->setText(QStringLiteral("shown before"));
-    text1->setText(QStringLiteral("77"));
+    Browsable drives;
+    Desk desk(drives.tree.at("driveA"));
+    QVERIFY(desk.open());
+    desk.label4->setText(QStringLiteral("shown before"));
+    desk.text1->setText(QStringLiteral("77"));
 
-    QSignalSpy dirChanges(dir1, &DirList::Change);
-    QSignalSpy clicks(file1, &FileList::Click);
+    QSignalSpy dirChanges(desk.dir1, &DirList::Change);
+    QSignalSpy clicks(desk.file1, &FileList::Click);
     // Connected after the window's handler, so this runs the moment the handler has ended.
     struct AtHandlerEnd
     {
@@ -147,103 +149,166 @@ void BrowsingTest::choosingADriveOpensItAndListsItsFiles()
         QString dirPath, filePath;
         QStringList files;
     } atEnd;
-    connect(drive1, &DriveList::Change, this, [&] {
-        atEnd = {int(dirChanges.count()), dir1->path(), file1->path(), Names(file1)};
+    connect(desk.drive1, &DriveList::Change, this, [&] {
+        atEnd = {int(dirChanges.count()), desk.dir1->path(), desk.file1->path(), Names(*desk.file1)};
     });
 
-    QTest::keyClick(drive1, Qt::Key_Down);
+    QTest::keyClick(desk.drive1, Qt::Key_Down);
     const QString driveB = drives.tree.text("driveB");
-    QCOMPARE(drive1->drive(), driveB);
+    QCOMPARE(desk.drive1->drive(), driveB);
     QCOMPARE(atEnd.dirChanges, 1); // Dir1's Change ran inside Drive1's
     QCOMPARE(atEnd.dirPath, driveB);
     QCOMPARE(atEnd.filePath, driveB);
     QCOMPARE(atEnd.files, (QStringList{"b1.mdl", "B2.MDL"}));
-    QCOMPARE(Names(dir1), (QStringList{driveB, "Other", "sub"}));
-    QVERIFY(file1->selectedItems().isEmpty());
+    QCOMPARE(Names(*desk.dir1), (QStringList{driveB, "Other", "sub"}));
+    QVERIFY(desk.file1->selectedItems().isEmpty());
     QCOMPARE(clicks.count(), 0);
-    QCOMPARE(label4->text(), QStringLiteral("shown before"));
-    QCOMPARE(text1->text(), QStringLiteral("77"));
+    QCOMPARE(desk.label4->text(), QStringLiteral("shown before"));
+    QCOMPARE(desk.text1->text(), QStringLiteral("77"));
 }
 
 void BrowsingTest::aDriveThatCannotBeOpenedIsNotReady()
 {
-    Drives drives;
-    const InFolder inDrive(drives.tree.at("driveB/sub"));
-    MainWindow window;
-    QVERIFY(ShowActive(window));
-    auto* drive1 = Find<DriveList>(window, "Drive1");
-    auto* dir1 = Find<DirList>(window, "Dir1");
-    auto* file1 = Find<FileList>(window, "File1");
-    QTRY_COMPARE(QApplication::focusWidget(), drive1);
-    QCOMPARE(drive1->drive(), drives.tree.text("driveB"));
-    QSignalSpy dirChanges(dir1, &DirList::Change);
-    const QStringList dirRows = Names(dir1);
+    Browsable drives;
+    Desk desk(drives.tree.at("driveB/sub"));
+    QVERIFY(desk.open());
+    QCOMPARE(desk.drive1->drive(), drives.tree.text("driveB"));
+    QSignalSpy dirChanges(desk.dir1, &DirList::Change);
+    QSignalSpy driveChanges(desk.drive1, &DriveList::Change);
+    const QStringList dirRows = Names(*desk.dir1);
 
-    QTest::keyClick(drive1, Qt::Key_Down); // the network drive
-    QCOMPARE(Find<QLabel>(window, "Label4")->text(), QStringLiteral("Not ready"));
-    QCOMPARE(drive1->drive(), drives.tree.text("driveB"));
-    QCOMPARE(dir1->path(), drives.tree.text("driveB/sub"));
-    QCOMPARE(Names(dir1), dirRows);
-    QCOMPARE(file1->path(), drives.tree.text("driveB/sub"));
-    QCOMPARE(Names(file1), QStringList{"s.mdl"});
+    QTest::keyClick(desk.drive1, Qt::Key_Down); // the network drive
+    QCOMPARE(desk.label4->text(), QStringLiteral("Not ready"));
+    QCOMPARE(desk.drive1->drive(), drives.tree.text("driveB"));
+    QCOMPARE(desk.dir1->path(), drives.tree.text("driveB/sub"));
+    QCOMPARE(Names(*desk.dir1), dirRows);
+    QCOMPARE(desk.file1->path(), drives.tree.text("driveB/sub"));
+    QCOMPARE(Names(*desk.file1), QStringList{"s.mdl"});
+    QCOMPARE(dirChanges.count(), 0);
+    // Going back to the drive of the open folder is no new choice.
+    QCOMPARE(driveChanges.count(), 1);
+}
+
+// Whatever keeps the chosen drive from opening, the list goes back to the drive that holds the open folder,
+// which need not be the drive it showed before: a folder opened in Dir1 may lie on another drive.
+void BrowsingTest::aDriveThatCannotBeOpenedGivesWayToTheOpenFoldersDrive_data()
+{
+    QTest::addColumn<Unready>("how");
+    QTest::addColumn<QByteArray>("start");   // the folder the window opens in
+    QTest::addColumn<QString>("opened");     // a row of Dir1 then opened, if any
+    QTest::addColumn<QString>("shownFirst"); // the drive shown before the choice; "@" stands for the tree's root
+    QTest::addColumn<QString>("shownAfter"); // the drive shown after it
+
+    const auto row = [](const char* name, Unready how, const char* start, const char* opened, const char* shownFirst,
+                        const char* shownAfter) {
+        QTest::newRow(name) << how << QByteArray(start) << QString(opened) << QString(shownFirst)
+                            << QString(shownAfter);
+    };
+    using enum Unready;
+    // clang-format off
+    // name, what keeps the drive from opening, start folder, folder opened, drive shown before, and after
+    row("server gone, folder on another drive",   ServerGone,         "",           "driveB", "/",        "@/driveB");
+    row("mount point removed",                    MountPointRemoved,  "driveB/sub", "",       "@/driveB", "@/driveB");
+    row("mount point removed, folder on another", MountPointRemoved,  "",           "driveA", "/",        "@/driveA");
+    row("no search permission",                   NoSearchPermission, "driveB/sub", "",       "@/driveB", "@/driveB");
+    // clang-format on
+}
+
+void BrowsingTest::aDriveThatCannotBeOpenedGivesWayToTheOpenFoldersDrive()
+{
+    QFETCH(Unready, how);
+    QFETCH(QByteArray, start);
+    QFETCH(QString, opened);
+    QFETCH(QString, shownFirst);
+    QFETCH(QString, shownAfter);
+    if (how == Unready::NoSearchPermission && ::geteuid() == 0)
+        QSKIP("file permissions do not bind root; see window.BrowsingTest.unprivileged");
+
+    Browsable drives;
+    const QString root = drives.tree.text("");
+    // A source under /dev is a local medium: its mount point is listed only while it is a folder.
+    drives.mounts.rewrite(Drives::Table + (how == Unready::ServerGone ? "server:/share @/unready nfs4 rw 0 0\n"
+                                                                      : "/dev/vespran-medium @/unready ext4 rw 0 0\n"));
+    if (how != Unready::ServerGone)
+        drives.tree.folder("unready");
+    if (how == Unready::NoSearchPermission)
+        QVERIFY(::chmod(drives.tree.at("unready").constData(), 0) == 0);
+    const auto searchable = qScopeGuard([&drives] { ::chmod(drives.tree.at("unready").constData(), 0755); });
+    Desk desk(drives.tree.at(start));
+    QVERIFY(desk.open());
+    if (!opened.isEmpty())
+        QVERIFY(desk.openFolder(opened));
+    QCOMPARE(desk.drive1->drive(), shownFirst.replace(u'@', root));
+    QCOMPARE(desk.drive1->itemText(desk.drive1->count() - 1), root + "/unready");
+    if (how == Unready::MountPointRemoved)
+        drives.tree.remove("unready");
+    QSignalSpy driveChanges(desk.drive1, &DriveList::Change);
+    QSignalSpy dirChanges(desk.dir1, &DirList::Change);
+    const QString dirPath = desk.dir1->path();
+    const QStringList dirRows = Names(*desk.dir1);
+    const QString filePath = desk.file1->path();
+    const QStringList files = Names(*desk.file1);
+
+    QTest::keyClick(desk.drive1, Qt::Key_End); // the last drive, "unready"
+    QCOMPARE(driveChanges.count(), 1);
+    QCOMPARE(desk.label4->text(), QStringLiteral("Not ready"));
+    QCOMPARE(desk.drive1->drive(), shownAfter.replace(u'@', root));
+    QCOMPARE(desk.dir1->path(), dirPath);
+    QCOMPARE(Names(*desk.dir1), dirRows);
+    QCOMPARE(desk.file1->path(), filePath);
+    QCOMPARE(Names(*desk.file1), files);
     QCOMPARE(dirChanges.count(), 0);
 }
 
 void BrowsingTest::doubleClickOpensAFolder()
 {
-    Drives drives;
-    const InFolder inDrive(drives.tree.at("driveB"));
-    MainWindow window;
-    QVERIFY(ShowActive(window));
-    auto* dir1 = Find<DirList>(window, "Dir1");
-    auto* file1 = Find<FileList>(window, "File1");
-    QSignalSpy dirChanges(dir1, &DirList::Change);
+    Browsable drives;
+    Desk desk(drives.tree.at("driveB"));
+    QVERIFY(desk.open());
+    QSignalSpy dirChanges(desk.dir1, &DirList::Change);
 
-    DoubleClick(dir1, QStringLiteral("sub"));
+    QVERIFY(desk.openFolder(QStringLiteral("sub")));
     QCOMPARE(dirChanges.count(), 1);
-    QCOMPARE(dir1->path(), drives.tree.text("driveB/sub"));
-    QCOMPARE(file1->path(), drives.tree.text("driveB/sub"));
-    QCOMPARE(Names(file1), QStringList{"s.mdl"});
-    QCOMPARE(Names(dir1), (QStringList{drives.tree.text("driveB"), "sub", "deeper"}));
+    QCOMPARE(desk.dir1->path(), drives.tree.text("driveB/sub"));
+    QCOMPARE(desk.file1->path(), drives.tree.text("driveB/sub"));
+    QCOMPARE(Names(*desk.file1), QStringList{"s.mdl"});
+    QCOMPARE(Names(*desk.dir1), (QStringList{drives.tree.text("driveB"), "sub", "deeper"}));
 
-    DoubleClick(dir1, QStringLiteral("deeper"));
+    QVERIFY(desk.openFolder(QStringLiteral("deeper")));
     QCOMPARE(dirChanges.count(), 2);
-    QCOMPARE(Names(file1), QStringList{});
+    QCOMPARE(Names(*desk.file1), QStringList{});
 
     // An ancestor goes back up.
-    DoubleClick(dir1, drives.tree.text("driveB"));
+    QVERIFY(desk.openFolder(drives.tree.text("driveB")));
     QCOMPARE(dirChanges.count(), 3);
-    QCOMPARE(dir1->path(), drives.tree.text("driveB"));
-    QCOMPARE(Names(file1), (QStringList{"b1.mdl", "B2.MDL"}));
+    QCOMPARE(desk.dir1->path(), drives.tree.text("driveB"));
+    QCOMPARE(Names(*desk.file1), (QStringList{"b1.mdl", "B2.MDL"}));
 }
 
 void BrowsingTest::enterOpensTheHighlightedFolder()
 {
-    Drives drives;
-    const InFolder inDrive(drives.tree.at("driveB"));
-    MainWindow window;
-    QVERIFY(ShowActive(window));
-    auto* dir1 = Find<DirList>(window, "Dir1");
-    auto* file1 = Find<FileList>(window, "File1");
-    QSignalSpy dirChanges(dir1, &DirList::Change);
+    Browsable drives;
+    Desk desk(drives.tree.at("driveB"));
+    QVERIFY(desk.open());
+    QSignalSpy dirChanges(desk.dir1, &DirList::Change);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QTRY_COMPARE(QApplication::focusWidget(), dir1);
+    QTRY_COMPARE(QApplication::focusWidget(), desk.dir1);
 
     // Moving the highlight opens nothing.
-    QTest::keyClick(dir1, Qt::Key_Down); // "Other"
-    QTest::keyClick(dir1, Qt::Key_Down); // "sub"
+    QTest::keyClick(desk.dir1, Qt::Key_Down); // "Other"
+    QTest::keyClick(desk.dir1, Qt::Key_Down); // "sub"
     QCOMPARE(dirChanges.count(), 0);
-    QCOMPARE(dir1->path(), drives.tree.text("driveB"));
+    QCOMPARE(desk.dir1->path(), drives.tree.text("driveB"));
 
-    QTest::keyClick(dir1, Qt::Key_Return);
+    QTest::keyClick(desk.dir1, Qt::Key_Return);
     QCOMPARE(dirChanges.count(), 1);
-    QCOMPARE(dir1->path(), drives.tree.text("driveB/sub"));
-    QCOMPARE(Names(file1), QStringList{"s.mdl"});
+    QCOMPARE(desk.dir1->path(), drives.tree.text("driveB/sub"));
+    QCOMPARE(Names(*desk.file1), QStringList{"s.mdl"});
 
-    QTest::keyClick(dir1, Qt::Key_Up);
-    QTest::keyClick(dir1, Qt::Key_Enter);
+    QTest::keyClick(desk.dir1, Qt::Key_Up);
+    QTest::keyClick(desk.dir1, Qt::Key_Enter);
     QCOMPARE(dirChanges.count(), 2);
-    QCOMPARE(dir1->path(), drives.tree.text("driveB"));
+    QCOMPARE(desk.dir1->path(), drives.tree.text("driveB"));
 }
 
 void BrowsingTest::aFolderThatCannotBeReadKeepsTheOpenOne()
@@ -251,19 +316,17 @@ void BrowsingTest::aFolderThatCannotBeReadKeepsTheOpenOne()
     FolderTree tree;
     tree.folder("doomed");
     tree.model("here.mdl", 12, 1);
-    const InFolder inTree(tree.root());
-    MainWindow window;
-    QVERIFY(ShowActive(window));
-    auto* dir1 = Find<DirList>(window, "Dir1");
-    QSignalSpy dirChanges(dir1, &DirList::Change);
+    Desk desk(tree.root());
+    QVERIFY(desk.open());
+    QSignalSpy dirChanges(desk.dir1, &DirList::Change);
     tree.remove("doomed");
 
-    DoubleClick(dir1, QStringLiteral("doomed"));
+    QVERIFY(desk.doubleClickInDir1(QStringLiteral("doomed")));
     QCOMPARE(dirChanges.count(), 0);
-    QCOMPARE(dir1->path(), tree.text(""));
-    QCOMPARE(Names(Find<FileList>(window, "File1")), QStringList{"here.mdl"});
-    QVERIFY(!dir1->setPath(tree.text("doomed")));
-    QCOMPARE(dir1->path(), tree.text(""));
+    QCOMPARE(desk.dir1->path(), tree.text(""));
+    QCOMPARE(Names(*desk.file1), QStringList{"here.mdl"});
+    QVERIFY(!desk.dir1->setPath(tree.text("doomed")));
+    QCOMPARE(desk.dir1->path(), tree.text(""));
 }
 
 void BrowsingTest::folderChangeLeavesNoFileSelected()
@@ -272,20 +335,18 @@ void BrowsingTest::folderChangeLeavesNoFileSelected()
     tree.model("top.mdl", 12, 1);
     tree.folder("sub");
     tree.model("sub/top.mdl", 12, 2);
-    const InFolder inTree(tree.root());
-    MainWindow window;
-    QVERIFY(ShowActive(window));
-    auto* file1 = Find<FileList>(window, "File1");
-    QSignalSpy clicks(file1, &FileList::Click);
-    QTest::mouseClick(file1->viewport(), Qt::LeftButton, {}, file1->visualItemRect(file1->item(0)).center());
+    Desk desk(tree.root());
+    QVERIFY(desk.open());
+    QSignalSpy clicks(desk.file1, &FileList::Click);
+    QVERIFY(desk.click(QStringLiteral("top.mdl")));
     QCOMPARE(clicks.count(), 1);
-    QCOMPARE(file1->fileName(), QStringLiteral("top.mdl"));
+    QCOMPARE(desk.file1->fileName(), QStringLiteral("top.mdl"));
 
-    DoubleClick(Find<DirList>(window, "Dir1"), QStringLiteral("sub"));
-    QCOMPARE(file1->path(), tree.text("sub"));
-    QCOMPARE(Names(file1), QStringList{"top.mdl"});
-    QVERIFY(file1->selectedItems().isEmpty());
-    QVERIFY(file1->fileName().isEmpty());
+    QVERIFY(desk.openFolder(QStringLiteral("sub")));
+    QCOMPARE(desk.file1->path(), tree.text("sub"));
+    QCOMPARE(Names(*desk.file1), QStringList{"top.mdl"});
+    QVERIFY(desk.file1->selectedItems().isEmpty());
+    QVERIFY(desk.file1->fileName().isEmpty());
     QCOMPARE(clicks.count(), 1);
 }
 

@@ -1,10 +1,9 @@
-// The directory list on its own: the rows it shows for a folder, how its path is set and read, and what
-// assistive technology sees of it.
+// The directory list on its own: the rows it shows for a folder and how its path is set and read. What
+// assistive technology sees of it is in AccessibilityTest.
 #include "DirList.h"
 #include "PathText.h"
 #include "WindowTestSupport.h"
 
-#include <QAccessible>
 #include <QSignalSpy>
 
 class DirListTest : public QObject
@@ -16,7 +15,6 @@ private slots:
     void setPath();
     void settingTheSameFolderRaisesNoChange();
     void folderThatIsNotUtf8CanBeOpened();
-    void accessibleChildrenAreTheRows();
 };
 
 void DirListTest::rowsAreAncestorsThenSubfolders()
@@ -107,26 +105,6 @@ void DirListTest::folderThatIsNotUtf8CanBeOpened()
     QVERIFY(list.setPath(paths::TextFromBytes(tree.at("d\xff"))));
     QCOMPARE(list.pathBytes(), tree.at("d\xff"));
     QCOMPARE(Names(list).last(), QStringLiteral("inside"));
-}
-
-void DirListTest::accessibleChildrenAreTheRows()
-{
-    FolderTree tree;
-    tree.folder("one");
-    tree.folder("two");
-    DirList list;
-    list.resize(300, 200);
-    QVERIFY(list.setPath(tree.text("")));
-    QVERIFY(ShowActive(list));
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&list);
-    QVERIFY(accessible != nullptr);
-    QCOMPARE(accessible->childCount(), list.count());
-    for (int i = 0; i < list.count(); ++i) {
-        QAccessibleInterface* child = accessible->child(i);
-        QCOMPARE(child->text(QAccessible::Name), list.item(i)->text());
-        QCOMPARE(child->state().selected, i == list.currentRow());
-        QVERIFY(!child->rect().isEmpty());
-    }
 }
 
 QTEST_MAIN(DirListTest)

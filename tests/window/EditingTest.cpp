@@ -7,32 +7,22 @@
 #include "DirList.h"
 #include "DriveList.h"
 #include "FileList.h"
-#include "ModelRecord.h"
 #include "PathText.h"
 #include "SampleModels.h"
 
-#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
 #include <QScopeGuard>
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <optional>
 #include <string>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 using Distance = std::optional<std::int32_t>;
 
@@ -46,121 +36,6 @@ template <> char* toString(const Distance& distance)
 } // namespace QTest
 
 namespace {
-
-// The window opened in `folder` as the program opens it, with its controls at hand and the steps a person
-// takes, each made of real mouse and key events. A step that cannot be taken warns and gives false.
-class Desk
-{
-public:
-    explicit Desk(const QByteArray& folder) : inFolder(folder) {}
-
-    // Shows the window and waits for the focus to reach Drive1, as it does when the program starts.
-    bool open()
-    {
-        // The window must be active, or focus moves do not happen as they do on a desktop.
-        return ShowActive(window) && QTest::qWaitFor([this] { return QApplication::focusWidget() == drive1; });
-    }
-
-    // A click on the entry `name` of the file list.
-    bool click(const QString& name)
-    {
-        const QList<QListWidgetItem*> found = file1->findItems(name, Qt::MatchExactly);
-        if (found.size() != 1)
-            return Warn("File1 does not list " + name);
-        file1->scrollToItem(found.front());
-        QTest::mouseClick(file1->viewport(), Qt::LeftButton, {}, file1->visualItemRect(found.front()).center());
-        const QList<QListWidgetItem*> selected = file1->selectedItems();
-        return (selected.size() == 1 && selected.front()->text() == name) || Warn(name + " was not selected");
-    }
-
-    // Typing at the end of the New box, after clicking into it unless it has the focus already.
-    bool type(const QString& keys)
-    {
-        if (!text1->isEnabled())
-            return Warn("the New box is disabled");
-        if (QApplication::focusWidget() != text1) {
-            QTest::mouseClick(text1, Qt::LeftButton);
-            if (QApplication::focusWidget() != text1)
-                return Warn("a click into the New box did not give it the focus");
-        }
-        QTest::keyClick(text1, Qt::Key_End);
-        Keys(keys);
-        return true;
-    }
-
-    // Replacing the whole text of the New box.
-    bool retype(const QString& keys)
-    {
-        if (!type(QString()))
-            return false;
-        QTest::keyClick(text1, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(text1, Qt::Key_Delete);
-        Keys(keys);
-        return true;
-    }
-
-    void send() { QTest::mouseClick(send1, Qt::LeftButton); }
-
-    // Tab (or Shift+Tab) pressed until `target` has the focus.
-    bool tabTo(QWidget* target, bool backwards = false)
-    {
-        for (int i = 0; i < 12 && QApplication::focusWidget() != target; ++i)
-            QTest::keyClick(QApplication::focusWidget(), backwards ? Qt::Key_Backtab : Qt::Key_Tab,
-                            backwards ? Qt::ShiftModifier : Qt::NoModifier);
-        return QApplication::focusWidget() == target || Warn("Tab never reached " + target->objectName());
-    }
-
-    // A click on the open folder's row in the directory list, which opens nothing.
-    bool clickIntoDir1()
-    {
-        QListWidgetItem* open = dir1->currentItem();
-        if (open == nullptr)
-            return Warn("Dir1 shows no open folder");
-        QTest::mouseClick(dir1->viewport(), Qt::LeftButton, {}, dir1->visualItemRect(open).center());
-        return QApplication::focusWidget() == dir1 || Warn("a click into Dir1 did not give it the focus");
-    }
-
-    // A double-click on the row `name` of the directory list, which opens that folder.
-    bool openFolder(const QString& name)
-    {
-        const QList<QListWidgetItem*> found = dir1->findItems(name, Qt::MatchExactly);
-        if (found.size() != 1)
-            return Warn("Dir1 shows no row " + name);
-        const QPoint centre = dir1->visualItemRect(found.front()).center();
-        QTest::mouseClick(dir1->viewport(), Qt::LeftButton, {}, centre);
-        QTest::mouseDClick(dir1->viewport(), Qt::LeftButton, {}, centre);
-        return file1->path().endsWith(name) || Warn("Dir1 did not open " + name);
-    }
-
-    const InFolder inFolder; // first: the lists start in the process's current folder
-    MainWindow window;
-    DriveList* const drive1 = Find<DriveList>(window, "Drive1");
-    DirList* const dir1 = Find<DirList>(window, "Dir1");
-    FileList* const file1 = Find<FileList>(window, "File1");
-    QLineEdit* const text1 = Find<QLineEdit>(window, "Text1");
-    QPushButton* const send1 = Find<QPushButton>(window, "Command2");
-    QPushButton* const exit1 = Find<QPushButton>(window, "Command1");
-    QLabel* const label4 = Find<QLabel>(window, "Label4");
-
-private:
-    // Key presses into the New box; a character beyond ASCII comes as the text of a key with no code, the
-    // way a keyboard layout or input method delivers it.
-    void Keys(const QString& keys)
-    {
-        for (const QChar key : keys) {
-            if (key.unicode() < 0x80)
-                QTest::keyClick(text1, key.toLatin1());
-            else
-                QTest::sendKeyEvent(QTest::Click, text1, Qt::Key_unknown, QString(key), Qt::NoModifier);
-        }
-    }
-
-    static bool Warn(const QString& why)
-    {
-        qWarning("%s", qPrintable(why));
-        return false;
-    }
-};
 
 // What the user and the program see after an event, for comparing with one expectation at a time.
 #define CHECK_SHOWN(desk, wantedLabel4, wantedEnabled, wantedText)                                                     \
@@ -189,26 +64,6 @@ protected:
 private:
     const QLabel* label_;
 };
-
-// What assistive technology is told while a test listens.
-struct Heard
-{
-    QObject* object;
-    QAccessible::Event type;
-};
-std::vector<Heard> heard;
-
-void Listen(QAccessibleEvent* event)
-{
-    heard.push_back({event->object(), event->type()});
-}
-
-int NameChangesOf(const QObject* object)
-{
-    return int(std::count_if(heard.begin(), heard.end(), [object](const Heard& h) {
-        return h.object == object && h.type == QAccessible::NameChanged;
-    }));
-}
 
 // Removes a file that a test had to place outside its temporary tree.
 class Removes
@@ -269,6 +124,14 @@ void BreakFile(const FolderTree& tree, const QByteArray& relative, Break how)
         tree.fifo(relative);
 }
 
+// Ways of leaving the New box for the lists above it, each of which clears the display.
+enum class Away
+{
+    ClickIntoDir1,  // a click on the open folder's row
+    TabToDrive1,    // Tab pressed round past SEND and EXIT
+    ShiftTabToDir1, // Shift+Tab pressed back past File1
+};
+
 // Files that do not carry the marker, put at the path of a file accepted at its click before SEND.
 enum class Swap
 {
@@ -308,6 +171,7 @@ void AddBreakRows()
 Q_DECLARE_METATYPE(Event)
 Q_DECLARE_METATYPE(Prior)
 Q_DECLARE_METATYPE(Break)
+Q_DECLARE_METATYPE(Away)
 Q_DECLARE_METATYPE(Swap)
 
 class EditingTest : public QObject
@@ -353,12 +217,6 @@ private slots:
     void outOfRangeIsNotSent();
 
     void keyboardOnly();
-
-    void accessibleNames_data();
-    void accessibleNames();
-    void driveListSpeaksTheShownDrive();
-    void label4SpeaksItsText();
-    void label4ChangesReachAssistiveTechnology();
 };
 
 // One row per event of the window's state table. Each starts from an accepted or a rejected file with
@@ -410,13 +268,9 @@ void EditingTest::eachEventHasItsEffect()
     QFETCH(QString, text);
     QFETCH(QByteArray, written);
 
-    FolderTree tree;
-    const FakeMounts mounts(tree, "@/devA @/driveA ext4 rw 0 0\n@/devB @/driveB ext4 rw 0 0\n");
-    tree.file("devA");
-    tree.file("devB");
-    tree.folder("driveA");
+    const Drives drives;
+    const FolderTree& tree = drives.tree;
     tree.folder("driveA/sub");
-    tree.folder("driveB");
     tree.folder("store");
     tree.model("driveA/a.mdl", 12, 5000);
     tree.model("driveA/b.mdl", 12, -3);
@@ -746,15 +600,15 @@ void EditingTest::reinspectionShowsThePlainForm()
 // Leaving the display for Drive1 or Dir1 clears it, but SEND still writes into the file accepted last.
 void EditingTest::focusAwayThenSendStillWrites_data()
 {
-    QTest::addColumn<int>("how");
-    QTest::newRow("click into Dir1") << 0;
-    QTest::newRow("Tab round to Drive1") << 1;
-    QTest::newRow("Shift+Tab back to Dir1") << 2;
+    QTest::addColumn<Away>("how");
+    QTest::newRow("click into Dir1") << Away::ClickIntoDir1;
+    QTest::newRow("Tab round to Drive1") << Away::TabToDrive1;
+    QTest::newRow("Shift+Tab back to Dir1") << Away::ShiftTabToDir1;
 }
 
 void EditingTest::focusAwayThenSendStillWrites()
 {
-    QFETCH(int, how);
+    QFETCH(Away, how);
     FolderTree tree;
     tree.model("a.mdl", 12, 5000);
     tree.model("b.mdl", 12, 6000);
@@ -762,10 +616,17 @@ void EditingTest::focusAwayThenSendStillWrites()
     QVERIFY(desk.open());
     QVERIFY(desk.click("a.mdl"));
     QVERIFY(desk.type("77"));
-    if (how == 0)
+    switch (how) {
+    case Away::ClickIntoDir1:
         QVERIFY(desk.clickIntoDir1());
-    else
-        QVERIFY(desk.tabTo(how == 1 ? static_cast<QWidget*>(desk.drive1) : desk.dir1, how == 2));
+        break;
+    case Away::TabToDrive1:
+        QVERIFY(desk.tabTo(desk.drive1));
+        break;
+    case Away::ShiftTabToDir1:
+        QVERIFY(desk.tabTo(desk.dir1, true));
+        break;
+    }
     CHECK_SHOWN(desk, "", false, "77");
     const Snapshot before = Take(tree.root());
 
@@ -1178,113 +1039,6 @@ void EditingTest::keyboardOnly()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     CHECK_SHOWN(desk, " 4321", true, "");
     QCOMPARE(Unexpected(before, Take(tree.root()), "a.mdl", 4321), QString());
-}
-
-void EditingTest::accessibleNames_data()
-{
-    QTest::addColumn<QString>("control");
-    QTest::addColumn<QString>("name");
-    QTest::newRow("SEND") << "Command2"
-                          << "SEND";
-    QTest::newRow("EXIT") << "Command1"
-                          << "EXIT";
-    QTest::newRow("New box") << "Text1"
-                             << "New:";
-    QTest::newRow("directory list") << "Dir1"
-                                    << "Folder";
-    QTest::newRow("file list") << "File1"
-                               << "MDL files";
-    QTest::newRow("instruction") << "Label3"
-                                 << "Highlight MDL file, enter new   Distance value, click SEND. ";
-    QTest::newRow("New label") << "Label2"
-                               << "New:";
-    QTest::newRow("Current label") << "Label1"
-                                   << "Current:";
-    QTest::newRow("result at start") << "Label4"
-                                     << "";
-}
-
-void EditingTest::accessibleNames()
-{
-    QFETCH(QString, control);
-    QFETCH(QString, name);
-    MainWindow window;
-    QAccessibleInterface* accessible =
-        QAccessible::queryAccessibleInterface(Find<QWidget>(window, qPrintable(control)));
-    QVERIFY(accessible != nullptr);
-    QCOMPARE(accessible->text(QAccessible::Name), name);
-}
-
-// On Linux a drop-down is named by the item it shows, so the drive list speaks the drive and its
-// description says what the list is.
-void EditingTest::driveListSpeaksTheShownDrive()
-{
-    MainWindow window;
-    auto* drive1 = Find<DriveList>(window, "Drive1");
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(drive1);
-    QVERIFY(accessible != nullptr);
-    QVERIFY(!drive1->currentText().isEmpty());
-    QCOMPARE(accessible->text(QAccessible::Name), drive1->currentText());
-    QCOMPARE(accessible->text(QAccessible::Description), QStringLiteral("Drive"));
-}
-
-void EditingTest::label4SpeaksItsText()
-{
-    FolderTree tree;
-    tree.model("a.mdl", 12, 5000);
-    Desk desk(tree.root());
-    QVERIFY(desk.open());
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(desk.label4);
-    QVERIFY(accessible != nullptr);
-    QCOMPARE(accessible->text(QAccessible::Description), QStringLiteral("Current Distance"));
-    QVERIFY(desk.click("a.mdl"));
-    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("5000"));
-    QVERIFY(desk.type("-8"));
-    desk.send();
-    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("-8"));
-}
-
-// Qt hands accessibility events on only while a platform bridge to assistive technology is active. The
-// offscreen platform has none, so this runs for real under with-accessibility-bus (a virtual display and an
-// accessibility bus), which sets VESPRAN_ACCESSIBILITY_BUS and makes a missing bridge a failure.
-void EditingTest::label4ChangesReachAssistiveTechnology()
-{
-    FolderTree tree;
-    tree.model("a.mdl", 12, 5000);
-    tree.model("r.mdl", 7, 5000);
-    Desk desk(tree.root());
-    QVERIFY(desk.open());
-    const bool busExpected = qEnvironmentVariableIsSet("VESPRAN_ACCESSIBILITY_BUS");
-    if (!busExpected && QGuiApplication::platformName() == QLatin1String("offscreen"))
-        QSKIP("the offscreen platform has no accessibility bridge; see window.EditingTest.accessibility");
-    QVERIFY2(QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000), "no active accessibility bridge");
-    heard.clear();
-    const auto previous = QAccessible::installUpdateHandler(&Listen);
-    const auto restore = qScopeGuard([previous] { QAccessible::installUpdateHandler(previous); });
-
-    const auto nameChangesBeforeStateChange = [&desk] {
-        const auto state = std::find_if(heard.begin(), heard.end(), [&desk](const Heard& h) {
-            return h.object == desk.text1 && h.type == QAccessible::StateChanged;
-        });
-        return int(std::count_if(heard.begin(), state, [&desk](const Heard& h) {
-            return h.object == desk.label4 && h.type == QAccessible::NameChanged;
-        }));
-    };
-    QVERIFY(desk.click("a.mdl"));
-    QCOMPARE(NameChangesOf(desk.label4), 1);
-    // The new Distance is announced before the New box becomes usable.
-    QCOMPARE(nameChangesBeforeStateChange(), 1);
-    heard.clear();
-    QVERIFY(desk.click("r.mdl"));
-    QCOMPARE(NameChangesOf(desk.label4), 1);
-    QCOMPARE(nameChangesBeforeStateChange(), 1);
-    heard.clear();
-    QVERIFY(desk.clickIntoDir1());
-    QCOMPARE(NameChangesOf(desk.label4), 1);
-    heard.clear();
-    desk.send();
-    QCOMPARE(NameChangesOf(desk.label4), 1);
-    QCOMPARE(desk.label4->text(), QStringLiteral("Not sent"));
 }
 
 QTEST_MAIN(EditingTest)

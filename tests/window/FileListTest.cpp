@@ -1,10 +1,9 @@
 // The file list on its own: which entries it lists and in what order, when it raises Click, following its
-// folder, names that are not UTF-8, and what assistive technology sees of it.
+// folder, and names that are not UTF-8. What assistive technology sees of it is in AccessibilityTest.
 #include "FileList.h"
 #include "PathText.h"
 #include "WindowTestSupport.h"
 
-#include <QAccessible>
 #include <QFile>
 #include <QMap>
 #include <QScopeGuard>
@@ -78,7 +77,6 @@ private slots:
     void folderThatIsNotUtf8IsListed();
     void unreadableFolderListsNothing();
     void rootFolderPathEndsInSeparator();
-    void accessibleChildrenAreTheEntries();
 };
 
 void FileListTest::matching_data()
@@ -430,33 +428,6 @@ void FileListTest::rootFolderPathEndsInSeparator()
     FolderTree tree;
     list.setPath(tree.text("") + u'/');
     QCOMPARE(list.path(), tree.text(""));
-}
-
-void FileListTest::accessibleChildrenAreTheEntries()
-{
-    FolderTree tree;
-    for (const char* name : {"alpha.mdl", "beta.mdl", "gamma.mdl"})
-        tree.file(name);
-    FileList list;
-    list.resize(200, 120);
-    list.setPath(tree.text(""));
-    QVERIFY(ShowActive(list));
-    ClickRow(list, 1);
-
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&list);
-    QVERIFY(accessible != nullptr);
-    QCOMPARE(accessible->role(), QAccessible::List);
-    QCOMPARE(accessible->childCount(), 3);
-    const QStringList names{"alpha.mdl", "beta.mdl", "gamma.mdl"};
-    for (int i = 0; i < 3; ++i) {
-        QAccessibleInterface* child = accessible->child(i);
-        QVERIFY(child != nullptr);
-        QCOMPARE(child->text(QAccessible::Name), names[i]);
-        QCOMPARE(child->state().selected, i == 1);
-        const QRect onScreen(list.viewport()->mapToGlobal(list.visualItemRect(list.item(i)).topLeft()),
-                             list.visualItemRect(list.item(i)).size());
-        QCOMPARE(child->rect(), onScreen);
-    }
 }
 
 QTEST_MAIN(FileListTest)

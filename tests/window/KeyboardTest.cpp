@@ -68,14 +68,11 @@ void KeyboardTest::tabOrder()
 
     FolderTree tree;
     tree.model("a.mdl", 12, 1);
-    const InFolder inTree(tree.root());
-    MainWindow window;
-    // The window must be active, or focus moves do not happen as they do on a desktop.
-    QVERIFY(ShowActive(window));
-    QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Drive1"));
-    Find<QWidget>(window, qPrintable(start))->setFocus(Qt::TabFocusReason);
+    Desk desk(tree.root());
+    QVERIFY(desk.open());
+    Find<QWidget>(desk.window, qPrintable(start))->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(QApplication::focusWidget()->objectName(), start);
-    Find<QLineEdit>(window, "Text1")->setEnabled(newBoxEnabled);
+    desk.text1->setEnabled(newBoxEnabled);
 
     const QStringList visited = backwards ? Visit(Qt::Key_Backtab, Qt::ShiftModifier, int(expected.size()))
                                           : Visit(Qt::Key_Tab, Qt::NoModifier, int(expected.size()));
@@ -100,28 +97,28 @@ void KeyboardTest::enterAndEscapePressNoButton()
 
     FolderTree tree;
     tree.model("a.mdl", 12, 1);
-    const InFolder inTree(tree.root());
-    MainWindow window;
-    QVERIFY(ShowActive(window));
-    Find<QLineEdit>(window, "Text1")->setEnabled(true);
-    QSignalSpy exit(Find<QPushButton>(window, "Command1"), &QPushButton::clicked);
-    QSignalSpy send(Find<QPushButton>(window, "Command2"), &QPushButton::clicked);
+    Desk desk(tree.root());
+    QVERIFY(desk.open());
+    desk.text1->setEnabled(true);
+    QSignalSpy exit(desk.exit1, &QPushButton::clicked);
+    QSignalSpy send(desk.send1, &QPushButton::clicked);
 
-    auto* control = Find<QWidget>(window, focus.toLatin1().constData());
+    auto* control = Find<QWidget>(desk.window, focus.toLatin1().constData());
     control->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), control);
     QTest::keyClick(control, Qt::Key(key));
     QCOMPARE(exit.count(), 0);
     QCOMPARE(send.count(), 0);
-    QVERIFY(window.isVisible());
+    QVERIFY(desk.window.isVisible());
 }
 
 void KeyboardTest::spacePressesTheFocusedButton()
 {
     // The counterpart of the test above: the spies do see a press when there is one.
-    MainWindow window;
-    QVERIFY(ShowActive(window));
-    auto* send = Find<QPushButton>(window, "Command2");
+    FolderTree tree;
+    Desk desk(tree.root());
+    QVERIFY(desk.open());
+    QPushButton* send = desk.send1;
     QSignalSpy clicked(send, &QPushButton::clicked);
     send->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), send);
@@ -131,19 +128,20 @@ void KeyboardTest::spacePressesTheFocusedButton()
 
 void KeyboardTest::gotFocusOnlyWhenTheListTakesTheFocus()
 {
-    MainWindow window;
-    auto* drive1 = Find<DriveList>(window, "Drive1");
-    auto* dir1 = Find<DirList>(window, "Dir1");
+    FolderTree tree;
+    Desk desk(tree.root());
+    DriveList* drive1 = desk.drive1;
+    DirList* dir1 = desk.dir1;
     QSignalSpy driveFocus(drive1, &DriveList::GotFocus);
     QSignalSpy dirFocus(dir1, &DirList::GotFocus);
-    QVERIFY(ShowActive(window));
+    QVERIFY(desk.open());
     QTRY_COMPARE(driveFocus.count(), 1); // the window opening
 
     // The user goes to another program and comes back: Drive1 had the focus all along.
     QWidget other;
     QVERIFY(ShowActive(other));
-    QTRY_VERIFY(!window.isActiveWindow());
-    QVERIFY(ShowActive(window));
+    QTRY_VERIFY(!desk.window.isActiveWindow());
+    QVERIFY(ShowActive(desk.window));
     QTRY_COMPARE(QApplication::focusWidget(), drive1);
     QCOMPARE(driveFocus.count(), 1);
 
@@ -197,15 +195,14 @@ void KeyboardTest::firstKeyInAListReachedByTab()
         tree.folder(name);
     for (const char* name : {"a.mdl", "b.mdl", "c.mdl"})
         tree.model("drive/open/" + QByteArray(name), 12, 1);
-    const InFolder inTree(tree.at("drive/open"));
-    MainWindow window;
-    QVERIFY(ShowActive(window));
-    auto* file1 = Find<FileList>(window, "File1");
-    auto* control = Find<QListWidget>(window, qPrintable(list));
+    Desk desk(tree.at("drive/open"));
+    QVERIFY(desk.open());
+    FileList* file1 = desk.file1;
+    auto* control = Find<QListWidget>(desk.window, qPrintable(list));
     QSignalSpy clicks(file1, &FileList::Click);
     while (QApplication::focusWidget() != control) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QVERIFY(QApplication::focusWidget() != Find<QWidget>(window, "Command1"));
+        QVERIFY(QApplication::focusWidget() != desk.exit1);
     }
     QVERIFY(file1->fileName().isEmpty());
 
@@ -214,9 +211,9 @@ void KeyboardTest::firstKeyInAListReachedByTab()
     QCOMPARE(control->currentItem()->text(), highlighted == u'@' ? tree.text("drive") : highlighted);
     QVERIFY(control->currentItem()->isSelected());
     // A key press in Dir1 only highlights; in File1 it selects the file and so inspects it.
-    QCOMPARE(Find<DirList>(window, "Dir1")->path(), tree.text("drive/open"));
+    QCOMPARE(desk.dir1->path(), tree.text("drive/open"));
     QCOMPARE(clicks.count(), control == file1 ? 1 : 0);
-    QCOMPARE(window.modelPath(), control == file1 ? tree.text("drive/open/" + highlighted.toUtf8()) : QString());
+    QCOMPARE(desk.window.modelPath(), control == file1 ? tree.text("drive/open/" + highlighted.toUtf8()) : QString());
     if (control == file1) {
         // From there the keys move on from the selected entry as usual.
         QTest::keyClick(file1, highlighted == QStringLiteral("a.mdl") ? Qt::Key_Down : Qt::Key_Up);

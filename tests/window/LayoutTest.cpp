@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
@@ -13,6 +14,17 @@
 #include <cmath>
 
 namespace {
+
+// The resolution the window's screen has in this run: the offscreen screen's 96 dpi, or the one QT_FONT_DPI
+// gives it in a run with Qt's own scaling off. With that scaling on, Qt would turn a higher resolution into
+// a device pixel ratio, and the window would still convert at 96 dpi.
+int ScreenDpi()
+{
+    const bool scalingOff = qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING") &&
+                            qEnvironmentVariableIntValue("QT_ENABLE_HIGHDPI_SCALING") == 0;
+    const int fontDpi = qEnvironmentVariableIntValue("QT_FONT_DPI");
+    return scalingOff && fontDpi > 0 ? fontDpi : 96;
+}
 
 // Twips to pixels, edge by edge, with the resolution of the screen the window is on.
 QRect ExpectedRect(const QWidget& window, int left, int top, int width, int height)
@@ -41,11 +53,18 @@ private slots:
 
 void LayoutTest::frame()
 {
+    // The frame's size worked out by hand: at 96 dpi (the offscreen screen) 15 twips to the pixel, at 144 dpi 10.
+    const QMap<int, QSize> sizes{{96, QSize(289, 308)}, {144, QSize(433, 462)}};
+    const int dpi = ScreenDpi();
+    QVERIFY2(sizes.contains(dpi), "no frame size worked out for this resolution");
+
     MainWindow window;
     QVERIFY(ShowActive(window));
-    QCOMPARE(window.logicalDpiX(), 96); // the offscreen screen: 15 twips to the pixel
+    QCOMPARE(window.logicalDpiX(), dpi);
+    QCOMPARE(window.logicalDpiY(), dpi);
+    QCOMPARE(window.devicePixelRatio(), 1.0);
     QCOMPARE(window.geometry(), ExpectedRect(window, 108, 360, 4332, 4620));
-    QCOMPARE(window.size(), QSize(289, 308));
+    QCOMPARE(window.size(), sizes.value(dpi));
     QCOMPARE(window.minimumSize(), window.size());
     QCOMPARE(window.maximumSize(), window.size());
 

@@ -1,16 +1,26 @@
 // Shared by the window tests: the folder trees of the file tests, lookup of the window's controls by name,
-// and showing the window as a desktop would.
+// showing the window as a desktop would, and Desk, the window opened in a folder with the steps a person takes.
 #pragma once
 
 #include "FolderTree.h"
+#include "MainWindow.h"
 
+#include "DirList.h"
+#include "DriveList.h"
+#include "FileList.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
 
 // The texts of a list's entries, top to bottom.
 QStringList Names(const QListWidget& list);
+QStringList Names(const QComboBox& list);
 
 // The window's control named `name`; fails the test when there is none of that type.
 template <typename Control> Control* Find(QWidget& window, const char* name)
@@ -23,3 +33,66 @@ template <typename Control> Control* Find(QWidget& window, const char* name)
 
 // Shows `window` and waits until it is active, so that focus moves as it does on a desktop.
 bool ShowActive(QWidget& window);
+
+// Three drives of the test's own in a folder tree: the folders driveA and driveB, driveB with the volume
+// label "STICK B", and a network drive whose server is gone, at "gone", which is no folder at all.
+class Drives
+{
+public:
+    // The mount table; "@" stands for the tree's root.
+    static const QByteArray Table;
+
+    Drives();
+
+    FolderTree tree;
+    const FakeMounts mounts;
+};
+
+// The window opened in `folder` as the program opens it, with its controls at hand and the steps a person
+// takes, each made of real mouse and key events. A step that cannot be taken warns and gives false.
+class Desk
+{
+public:
+    explicit Desk(const QByteArray& folder);
+
+    // Shows the window and waits for the focus to reach Drive1, as it does when the program starts.
+    bool open();
+
+    // A click on the entry `name` of the file list.
+    bool click(const QString& name);
+
+    // Typing at the end of the New box, after clicking into it unless it has the focus already.
+    bool type(const QString& keys);
+
+    // Replacing the whole text of the New box.
+    bool retype(const QString& keys);
+
+    void send();
+
+    // Tab (or Shift+Tab) pressed until `target` has the focus.
+    bool tabTo(QWidget* target, bool backwards = false);
+
+    // A click on the open folder's row in the directory list, which opens nothing.
+    bool clickIntoDir1();
+
+    // A double-click on the row `name` of the directory list, which asks to open that folder.
+    bool doubleClickInDir1(const QString& name);
+
+    // A double-click on the row `name` of the directory list that opens that folder.
+    bool openFolder(const QString& name);
+
+    const InFolder inFolder; // first: the lists start in the process's current folder
+    MainWindow window;
+    DriveList* const drive1 = Find<DriveList>(window, "Drive1");
+    DirList* const dir1 = Find<DirList>(window, "Dir1");
+    FileList* const file1 = Find<FileList>(window, "File1");
+    QLineEdit* const text1 = Find<QLineEdit>(window, "Text1");
+    QPushButton* const send1 = Find<QPushButton>(window, "Command2");
+    QPushButton* const exit1 = Find<QPushButton>(window, "Command1");
+    QLabel* const label4 = Find<QLabel>(window, "Label4");
+
+private:
+    // Key presses into the New box; a character beyond ASCII comes as the text of a key with no code, the
+    // way a keyboard layout or input method delivers it.
+    void keys(const QString& typed);
+};

@@ -1,0 +1,228 @@
+// What assistive technology sees of the window: the name and description of each control, the drives, folders
+// and files of the lists as children, and the changes of Label4 announced as they happen.
+#include "MainWindow.h"
+#include "WindowTestSupport.h"
+
+#include "DirList.h"
+#include "DriveList.h"
+#include "FileList.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// What assistive technology is told while a test listens.
+struct Heard
+{
+    QObject* object;
+    QAccessible::Event type;
+};
+std::vector<Heard> heard;
+
+void Listen(QAccessibleEvent* event)
+{
+    heard.push_back({event->object(), event->type()});
+}
+
+int NameChangesOf(const QObject* object)
+{
+    return int(std::count_if(heard.begin(), heard.end(), [object](const Heard& h) {
+        return h.object == object && h.type == QAccessible::NameChanged;
+    }));
+}
+
+} // namespace
+
+class AccessibilityTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void accessibleNames_data();
+    void accessibleNames();
+    void driveListSpeaksTheShownDrive();
+    void drivesAreSeenByAssistiveTechnology();
+    void dirListChildrenAreTheRows();
+    void fileListChildrenAreTheEntries();
+    void label4SpeaksItsText();
+    void label4ChangesReachAssistiveTechnology();
+};
+
+void AccessibilityTest::accessibleNames_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("SEND") << "Command2"
+                          << "SEND";
+    QTest::newRow("EXIT") << "Command1"
+                          << "EXIT";
+    QTest::newRow("New box") << "Text1"
+                             << "New:";
+    QTest::newRow("directory list") << "Dir1"
+                                    << "Folder";
+    QTest::newRow("file list") << "File1"
+                               << "MDL files";
+    QTest::newRow("instruction") << "Label3"
+                                 << "Highlight MDL file, enter new   Distance value, click SEND. ";
+    QTest::newRow("New label") << "Label2"
+                               << "New:";
+    QTest::newRow("Current label") << "Label1"
+                                   << "Current:";
+    QTest::newRow("result at start") << "Label4"
+                                     << "";
+}
+
+void AccessibilityTest::accessibleNames()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    MainWindow window;
+    QAccessibleInterface* accessible =
+        QAccessible::queryAccessibleInterface(Find<QWidget>(window, qPrintable(control)));
+    QVERIFY(accessible != nullptr);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+}
+
+// On Linux a drop-down is named by the item it shows, so the drive list speaks the drive and its
+// description says what the list is.
+void AccessibilityTest::driveListSpeaksTheShownDrive()
+{
+    MainWindow window;
+    auto* drive1 = Find<DriveList>(window, "Drive1");
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(drive1);
+    QVERIFY(accessible != nullptr);
+    QVERIFY(!drive1->currentText().isEmpty());
+    QCOMPARE(accessible->text(QAccessible::Name), drive1->currentText());
+    QCOMPARE(accessible->text(QAccessible::Description), QStringLiteral("Drive"));
+}
+
+void AccessibilityTest::drivesAreSeenByAssistiveTechnology()
+{
+    Drives drives;
+    Desk desk(drives.tree.at("driveB"));
+    QVERIFY(desk.open());
+    QAccessibleInterface* combo = QAccessible::queryAccessibleInterface(desk.drive1);
+    QVERIFY(combo != nullptr);
+    QCOMPARE(combo->role(), QAccessible::ComboBox);
+    QCOMPARE(combo->text(QAccessible::Value), desk.drive1->currentText());
+    // The drop-down's entries are the drives, in the order shown.
+    QAccessibleInterface* list = combo->child(0);
+    QVERIFY(list != nullptr);
+    QCOMPARE(list->childCount(), desk.drive1->count());
+    for (int i = 0; i < desk.drive1->count(); ++i)
+        QCOMPARE(list->child(i)->text(QAccessible::Name), desk.drive1->itemText(i));
+}
+
+void AccessibilityTest::dirListChildrenAreTheRows()
+{
+    FolderTree tree;
+    tree.folder("one");
+    tree.folder("two");
+    DirList list;
+    list.resize(300, 200);
+    QVERIFY(list.setPath(tree.text("")));
+    QVERIFY(ShowActive(list));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&list);
+    QVERIFY(accessible != nullptr);
+    QCOMPARE(accessible->childCount(), list.count());
+    for (int i = 0; i < list.count(); ++i) {
+        QAccessibleInterface* child = accessible->child(i);
+        QCOMPARE(child->text(QAccessible::Name), list.item(i)->text());
+        QCOMPARE(child->state().selected, i == list.currentRow());
+        QVERIFY(!child->rect().isEmpty());
+    }
+}
+
+void AccessibilityTest::fileListChildrenAreTheEntries()
+{
+    FolderTree tree;
+    for (const char* name : {"alpha.mdl", "beta.mdl", "gamma.mdl"})
+        tree.file(name);
+    FileList list;
+    list.resize(200, 120);
+    list.setPath(tree.text(""));
+    QVERIFY(ShowActive(list));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(1)).center());
+
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&list);
+    QVERIFY(accessible != nullptr);
+    QCOMPARE(accessible->role(), QAccessible::List);
+    QCOMPARE(accessible->childCount(), 3);
+    const QStringList names{"alpha.mdl", "beta.mdl", "gamma.mdl"};
+    for (int i = 0; i < 3; ++i) {
+        QAccessibleInterface* child = accessible->child(i);
+        QVERIFY(child != nullptr);
+        QCOMPARE(child->text(QAccessible::Name), names[i]);
+        QCOMPARE(child->state().selected, i == 1);
+        const QRect onScreen(list.viewport()->mapToGlobal(list.visualItemRect(list.item(i)).topLeft()),
+                             list.visualItemRect(list.item(i)).size());
+        QCOMPARE(child->rect(), onScreen);
+    }
+}
+
+void AccessibilityTest::label4SpeaksItsText()
+{
+    FolderTree tree;
+    tree.model("a.mdl", 12, 5000);
+    Desk desk(tree.root());
+    QVERIFY(desk.open());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(desk.label4);
+    QVERIFY(accessible != nullptr);
+    QCOMPARE(accessible->text(QAccessible::Description), QStringLiteral("Current Distance"));
+    QVERIFY(desk.click("a.mdl"));
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("5000"));
+    QVERIFY(desk.type("-8"));
+    desk.send();
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("-8"));
+}
+
+// Qt hands accessibility events on only while a platform bridge to assistive technology is active. The
+// offscreen platform has none, so this runs for real under with-accessibility-bus (a virtual display and an
+// accessibility bus), which sets VESPRAN_ACCESSIBILITY_BUS and makes a missing bridge a failure.
+void AccessibilityTest::label4ChangesReachAssistiveTechnology()
+{
+    FolderTree tree;
+    tree.model("a.mdl", 12, 5000);
+    tree.model("r.mdl", 7, 5000);
+    Desk desk(tree.root());
+    QVERIFY(desk.open());
+    const bool busExpected = qEnvironmentVariableIsSet("VESPRAN_ACCESSIBILITY_BUS");
+    if (!busExpected && QGuiApplication::platformName() == QLatin1String("offscreen"))
+        QSKIP("the offscreen platform has no accessibility bridge; see window.AccessibilityTest.bus");
+    QVERIFY2(QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000), "no active accessibility bridge");
+    heard.clear();
+    const auto previous = QAccessible::installUpdateHandler(&Listen);
+    const auto restore = qScopeGuard([previous] { QAccessible::installUpdateHandler(previous); });
+
+    const auto nameChangesBeforeStateChange = [&desk] {
+        const auto state = std::find_if(heard.begin(), heard.end(), [&desk](const Heard& h) {
+            return h.object == desk.text1 && h.type == QAccessible::StateChanged;
+        });
+        return int(std::count_if(heard.begin(), state, [&desk](const Heard& h) {
+            return h.object == desk.label4 && h.type == QAccessible::NameChanged;
+        }));
+    };
+    QVERIFY(desk.click("a.mdl"));
+    QCOMPARE(NameChangesOf(desk.label4), 1);
+    // The new Distance is announced before the New box becomes usable.
+    QCOMPARE(nameChangesBeforeStateChange(), 1);
+    heard.clear();
+    QVERIFY(desk.click("r.mdl"));
+    QCOMPARE(NameChangesOf(desk.label4), 1);
+    QCOMPARE(nameChangesBeforeStateChange(), 1);
+    heard.clear();
+    QVERIFY(desk.clickIntoDir1());
+    QCOMPARE(NameChangesOf(desk.label4), 1);
+    heard.clear();
+    desk.send();
+    QCOMPARE(NameChangesOf(desk.label4), 1);
+    QCOMPARE(desk.label4->text(), QStringLiteral("Not sent"));
+}
+
+QTEST_MAIN(AccessibilityTest)
+#include "AccessibilityTest.moc"
