@@ -163,6 +163,7 @@ int main(int argc, char** argv)
         add("from_chars<int>/" + Quoted(text), FromCharsOnce<int>, text);
     }
     add("ParseDistance/100000 characters", ParseDistanceOnce, longText);
+    add("from_chars<double>/100000 characters", FromCharsOnce<double>, longText);
 
     // Interleaving the repetitions of all benchmarks at random spreads a busy spell of the machine over both
     // sides of each ratio instead of one. Flags given on the command line come later and win.
@@ -187,6 +188,8 @@ int main(int argc, char** argv)
         PrintRatio(keeper, "ParseDistance / from_chars<int> " + Quoted(text), "ParseDistance/" + Quoted(text),
                    "from_chars<int>/" + Quoted(text), 0);
     }
+    PrintRatio(keeper, "ParseDistance / from_chars<double> 100,000 characters", "ParseDistance/100000 characters",
+               "from_chars<double>/100000 characters", 2.0);
     const auto longRun = keeper.medians.find("ParseDistance/100000 characters");
     if (longRun != keeper.medians.end())
         std::printf("  ParseDistance of 100,000 characters: %.1f us\n", longRun->second / 1000.0);

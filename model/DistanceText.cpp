@@ -1,13 +1,10 @@
 #include "DistanceText.h"
 
 #include <algorithm>
-#include <array>
 #include <cfenv>
 #include <charconv>
-#include <cmath>
 #include <cstddef>
 #include <limits>
-#include <system_error>
 
 namespace model {
 namespace {
@@ -42,9 +39,12 @@ public:
     std::size_t Position() const { return position_; }
     // One past the character that the last Advance moved over.
     std::size_t TakenEnd() const { return takenEnd_; }
+    // How many characters Advance has moved over, the blanks between them not counted.
+    std::size_t Taken() const { return taken_; }
 
     void Advance()
     {
+        ++taken_;
         takenEnd_ = ++position_;
         SkipBlanks();
     }
@@ -64,6 +64,7 @@ private:
     std::string_view text_;
     std::size_t position_ = 0;
     std::size_t takenEnd_ = 0;
+    std::size_t taken_ = 0;
     char current_ = '\0';
 };
 
@@ -118,12 +119,12 @@ std::optional<std::int32_t> InRange(std::int64_t rounded)
     return static_cast<std::int32_t>(rounded);
 }
 
-// Halfway cases go to the even neighbour. `number` lies below 10^10, so its integer part fits any int64.
-std::int64_t RoundHalfToEven(double number)
+// Halfway cases go to the even neighbour. `magnitude` is not negative, so truncating it rounds it down, and
+// it lies below 10^10, so its integer part fits any int64.
+std::int64_t RoundHalfToEven(double magnitude)
 {
-    const double whole = std::floor(number);
-    const double fraction = number - whole; // exact for every double
-    auto rounded = static_cast<std::int64_t>(whole);
+    auto rounded = static_cast<std::int64_t>(magnitude);
+    const double fraction = magnitude - static_cast<double>(rounded); // exact for every double
     if (fraction > 0.5 || (fraction == 0.5 && rounded % 2 != 0))
         ++rounded;
     return rounded;
@@ -134,7 +135,7 @@ std::int64_t RoundHalfToEven(double number)
 class NearestRounding
 {
 public:
-    NearestRounding() : saved_(std::fegetround())
+    NearestRounding() : saved_(RoundsToNearest() ? FE_TONEAREST : std::fegetround())
     {
         if (saved_ != FE_TONEAREST)
             std::fesetround(FE_TONEAREST);
@@ -148,88 +149,78 @@ public:
     NearestRounding& operator=(const NearestRounding&) = delete;
 
 private:
+    // std::fegetround costs about as much as the conversion, so the usual mode is recognised by a sum
+    // instead: the smallest normal double is far below half a unit of 1, so under round-to-nearest both
+    // sides are 1, while upward rounding lifts the left side and the other modes lower the right.
+    static bool RoundsToNearest()
+    {
+        volatile double smallest = std::numeric_limits<double>::min(); // volatile: summed at run time
+        const double tiny = smallest;
+        return 1.0 + tiny == 1.0 - tiny;
+    }
+
     int saved_;
 };
 
 // What reading the decimal form found.
 struct Decimal
 {
-    std::size_t begin = 0; // the number's first character, a "+" left out
-    std::size_t end = 0;   // one past its last character
+    std::size_t begin = 0;  // the first significant digit, or the point before it
+    std::size_t end = 0;    // one past the form's last character
+    std::size_t length = 0; // how many characters of the form are not blanks
+    bool zero = true;
     bool negative = false;
-    bool anyDigit = false;
-    bool nonZero = false;
     bool letterD = false;
     // The number lies in [10^(order-1), 10^order). Lets a number far outside the range, or far below one
     // half, be decided without converting it, however many digits it or its exponent has.
     std::int64_t order = 0;
-    // The number is mantissa * 10^(exponent - scale) while `significant` is at most MaxExactDigits.
-    std::uint64_t mantissa = 0;
-    std::int64_t significant = 0;
-    std::int64_t scale = 0;
-    std::int64_t exponent = 0;
 };
 
-// A mantissa of at most 15 digits lies below 2^52, so no such decimal comes within half a unit in the last
-// place of a halfway point without being one: rounding the decimal exactly gives what rounding its nearest
-// double gives. Longer ones take the way through the double.
-constexpr std::int64_t MaxExactDigits = 15;
-
-std::int64_t SkipZeros(BlankFreeCursor& cursor)
+// Reads the characters while they match and gives how many.
+template <class Match> std::int64_t CountWhile(BlankFreeCursor& cursor, Match match)
 {
-    std::int64_t count = 0;
-    for (; cursor.Peek() == '0'; cursor.Advance())
-        ++count;
-    return count;
+    const std::size_t before = cursor.Taken();
+    while (match(cursor.Peek()))
+        cursor.Advance();
+    return static_cast<std::int64_t>(cursor.Taken() - before);
 }
 
-// Reads digits while they last and gives how many. The mantissa wraps after 19 digits, but it is used only
-// when it holds at most MaxExactDigits.
-std::int64_t ReadDigits(BlankFreeCursor& cursor, std::uint64_t& mantissa)
+constexpr bool IsZero(char c)
 {
-    std::int64_t count = 0;
-    for (; IsDigit(cursor.Peek()); cursor.Advance()) {
-        mantissa = mantissa * 10 + static_cast<unsigned>(cursor.Peek() - '0');
-        ++count;
-    }
-    return count;
+    return c == '0';
 }
 
 // Reads the decimal form: an optional sign, digits, optionally "." and digits, optionally an exponent.
 Decimal ReadDecimal(BlankFreeCursor& cursor)
 {
     Decimal number;
-    // std::from_chars takes a leading "-" but not a "+", so a "+" is left out of what it is given.
-    const bool plus = cursor.Peek() == '+';
-    if (plus)
-        cursor.Advance();
-    number.begin = cursor.Position();
-    if (!plus && cursor.Peek() == '-') {
-        number.negative = true;
+    if (cursor.Peek() == '+' || cursor.Peek() == '-') {
+        number.negative = cursor.Peek() == '-';
         cursor.Advance();
     }
-
-    std::uint64_t mantissa = 0; // a local, so that it stays in a register while digits are read
-    const std::int64_t leadingZeros = SkipZeros(cursor);
-    const std::int64_t integerDigits = ReadDigits(cursor, mantissa);
+    // The conversion is given the magnitude from its first significant digit on: the sign is applied after
+    // rounding, which is symmetric, and leading zeros would only make it walk a long text a second time.
+    CountWhile(cursor, IsZero);
+    number.begin = cursor.Position();
+    const std::size_t takenBefore = cursor.Taken();
+    const auto markEnd = [&] {
+        number.end = cursor.TakenEnd();
+        number.length = cursor.Taken() - takenBefore;
+    };
+    const std::int64_t integerDigits = CountWhile(cursor, IsDigit);
     std::int64_t zerosAfterPoint = 0;
     std::int64_t fractionDigits = 0;
-    const bool point = cursor.Peek() == '.';
-    if (point) {
+    if (cursor.Peek() == '.') {
         cursor.Advance();
         if (integerDigits == 0)
-            zerosAfterPoint = SkipZeros(cursor);
-        fractionDigits = ReadDigits(cursor, mantissa);
+            zerosAfterPoint = CountWhile(cursor, IsZero);
+        fractionDigits = CountWhile(cursor, IsDigit);
     }
-    number.end = cursor.TakenEnd();
-    number.anyDigit = leadingZeros + integerDigits + zerosAfterPoint + fractionDigits > 0;
-    number.significant = integerDigits + fractionDigits;
-    number.nonZero = number.significant > 0;
-    number.mantissa = mantissa;
+    markEnd();
+    number.zero = integerDigits + fractionDigits == 0;
     number.order = integerDigits - zerosAfterPoint;
-    number.scale = zerosAfterPoint + fractionDigits;
-
-    if (!number.anyDigit || !IsExponentLetter(cursor.Peek()))
+    // A zero stays zero whatever exponent follows.
+    if (number.zero || !IsExponentLetter(cursor.Peek()))
         return number;
 
     const char letter = cursor.Peek();
@@ -249,82 +240,47 @@ Decimal ReadDecimal(BlankFreeCursor& cursor)
         exponent = std::min(exponent * 10 + (cursor.Peek() - '0'), saturated);
         cursor.Advance();
     }
-    number.end = cursor.TakenEnd();
-    number.exponent = negative ? -exponent : exponent;
-    number.order += number.exponent;
+    markEnd();
+    number.order += negative ? -exponent : exponent;
     return number;
 }
 
-// 10^0 to 10^16, more than RoundExactly ever shifts by.
-constexpr auto PowersOfTen = [] {
-    std::array<std::uint64_t, 17> powers{};
-    std::uint64_t power = 1;
-    for (auto& entry : powers) {
-        entry = power;
-        power *= 10;
-    }
-    return powers;
-}();
-
-// For a number of at most MaxExactDigits digits: integer arithmetic gives the result of rounding the
-// nearest double, without converting to one.
-std::optional<std::int32_t> RoundExactly(const Decimal& number)
+// The nearest double to a form that std::from_chars reads whole. The conversion cannot fail: the magnitudes
+// it is given lie between 0.1 and 10^10, neither too large nor too small for a double.
+double NearestDouble(std::string_view form)
 {
-    // The number is at least 0.1 and below 10^10 with at most 15 digits, so -10 <= shift <= 15.
-    const std::int64_t shift = number.scale - number.exponent;
-    std::uint64_t rounded = 0;
-    if (shift <= 0) {
-        rounded = number.mantissa * PowersOfTen[static_cast<std::size_t>(-shift)];
-    } else {
-        const std::uint64_t divisor = PowersOfTen[static_cast<std::size_t>(shift)];
-        rounded = number.mantissa / divisor;
-        const std::uint64_t twiceRest = number.mantissa % divisor * 2;
-        if (twiceRest > divisor || (twiceRest == divisor && rounded % 2 != 0))
-            ++rounded;
-    }
-    const auto magnitude = static_cast<std::int64_t>(rounded);
-    return InRange(number.negative ? -magnitude : magnitude);
-}
-
-// For a longer number: the nearest double, then rounded.
-std::optional<std::int32_t> RoundNearestDouble(std::string_view text, const Decimal& number)
-{
-    const std::string_view written = text.substr(number.begin, number.end - number.begin);
-    std::string joined;
-    if (number.letterD || std::any_of(written.begin(), written.end(), IsBlank)) {
-        joined.reserve(written.size());
-        for (const char c : written) {
-            if (!IsBlank(c))
-                joined.push_back(c == 'D' || c == 'd' ? 'e' : c);
-        }
-    }
-    const std::string_view digits = joined.empty() ? written : std::string_view(joined);
-
+    NearestRounding nearest;
     double value = 0.0;
-    std::from_chars_result result{};
-    {
-        NearestRounding nearest;
-        result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    }
-    if (result.ec == std::errc::result_out_of_range) // cannot happen within the orders let through
-        return number.order > 0 ? std::nullopt : std::optional<std::int32_t>(0);
-    if (result.ec != std::errc())
-        return 0; // cannot happen: the text was checked against the same form
-    return InRange(RoundHalfToEven(value));
+    std::from_chars(form.data(), form.data() + form.size(), value);
+    return value;
 }
 
+// As NearestDouble, for a form written with blanks in it or with the letter D, which std::from_chars does
+// not read.
+double NearestDoubleJoined(std::string_view written)
+{
+    std::string joined;
+    joined.reserve(written.size());
+    for (const char c : written) {
+        if (!IsBlank(c))
+            joined.push_back(c == 'D' || c == 'd' ? 'e' : c);
+    }
+    return NearestDouble(joined);
+}
+
+// The nearest double, then rounded half to even.
 std::optional<std::int32_t> ParseDecimal(std::string_view text, BlankFreeCursor& cursor)
 {
     const Decimal number = ReadDecimal(cursor);
-    if (!number.anyDigit || !number.nonZero)
+    if (number.zero || number.order < 0) // below 0.1: rounds to 0, and no halfway case is possible
         return 0;
     if (number.order > 10) // at least 10^10, beyond the range
         return std::nullopt;
-    if (number.order < 0) // below 0.1: rounds to 0, and no halfway case is possible
-        return 0;
-    if (number.significant <= MaxExactDigits)
-        return RoundExactly(number);
-    return RoundNearestDouble(text, number);
+
+    const std::string_view written(text.data() + number.begin, number.end - number.begin);
+    const bool asWritten = !number.letterD && number.length == written.size();
+    const std::int64_t rounded = RoundHalfToEven(asWritten ? NearestDouble(written) : NearestDoubleJoined(written));
+    return InRange(number.negative ? -rounded : rounded);
 }
 
 } // namespace
