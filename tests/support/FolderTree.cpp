@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -33,6 +34,14 @@ FolderTree::FolderTree()
     char resolved[4096];
     Check(realpath(QFile::encodeName(dir_.path()).constData(), resolved) != nullptr, "resolve", "the tree");
     root_ = resolved;
+}
+
+// QTemporaryDir removes its folder through names as text, which leaves behind every name that is not
+// UTF-8; the file system's own bytes remove them all.
+FolderTree::~FolderTree()
+{
+    std::error_code ignored;
+    fs::remove_all(fs::path(root_.toStdString()), ignored);
 }
 
 QByteArray FolderTree::at(const QByteArray& relative) const

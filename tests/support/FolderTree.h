@@ -17,6 +17,9 @@ class FolderTree
 {
 public:
     FolderTree();
+    ~FolderTree();
+    FolderTree(const FolderTree&) = delete;
+    FolderTree& operator=(const FolderTree&) = delete;
 
     // The tree's root as the file system names it (symbolic links resolved).
     const QByteArray& root() const { return root_; }
