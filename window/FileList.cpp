@@ -40,6 +40,8 @@ QByteArray FileList::fileNameBytes() const
 
 void FileList::list(const QByteArray& folder)
 {
+    // Followed before it is read, so that a change made while it is read still brings a relist.
+    follow(folder);
     auto names = listing::ReadFolder(folder, listing::EntryKind::RegularFile, &listing::IsModelFileName);
     listing::NameList sorted = names ? std::move(*names) : listing::NameList();
     sorted.sortCaseless();
@@ -51,12 +53,20 @@ void FileList::list(const QByteArray& folder)
     names_ = std::move(sorted);
     clear();
     addItems(texts);
+}
+
+void FileList::follow(const QByteArray& folder)
+{
+    // A relist keeps the watch it has: adding one walks every entry the kernel holds for the folder.
+    const QString text = QFile::decodeName(folder);
     const QStringList followed = watcher_->directories();
+    if (followed == QStringList(text))
+        return;
     if (!followed.isEmpty())
         watcher_->removePaths(followed);
     // The watcher takes text; a folder whose name the text cannot carry is listed but not followed.
     if (paths::TextCarriesBytes(folder))
-        watcher_->addPath(QFile::decodeName(folder));
+        watcher_->addPath(text);
 }
 
 void FileList::relist()

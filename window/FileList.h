@@ -45,6 +45,7 @@ protected:
 private:
     void list(const QByteArray& folder);
     void relist();
+    void follow(const QByteArray& folder);
     int selectedRow() const;
 
     QByteArray path_;
