@@ -19,10 +19,10 @@ struct Drive
 // Pseudo and run-time file systems (proc, sysfs, cgroup, devpts, tmpfs outside /tmp and the like) are left
 // out. Nothing is asked of a mount that a FUSE daemon or a network server answers (fuse, fuseblk, fuse.*,
 // NFS, SMB and the like), since it may keep the caller waiting for good: these are judged by their type
-// and source alone, and so is any mount point under theirs. Only the mount point of a local file system on a device
-// under /dev is looked at, and left out when it is no folder. Labels come from the links in the label folder, named by
-// label and pointing at the device; a source outside /dev is matched as written, never resolved. The table
-// is read at each call, so a drive mounted meanwhile is there.
+// and source alone, and so is any mount point under theirs. Only the mount point of a local file system on
+// a device under /dev is looked at, and left out when it is no folder. Labels come from the links in the
+// label folder, named by label and pointing at the device; a source outside /dev is matched as written,
+// never resolved. The table is read at each call, so a drive mounted meanwhile is there.
 std::vector<Drive> ReadDrives();
 
 // Where ReadDrives looks: "/proc/self/mounts" and "/dev/disk/by-label" unless a test points it at a table

@@ -1,8 +1,8 @@
 // The folder reading under the lists: the caseless order, on a few names and on thousands of them (case
 // pairs, long shared prefixes, many ties, non-ASCII), and the entry kinds.
 #include "FolderListing.h"
-#include "PathText.h"
 #include "FolderTree.h"
+#include "PathText.h"
 
 #include <QTest>
 
