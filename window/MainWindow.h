@@ -43,8 +43,6 @@ private slots:
 private:
     void EndProgram();
     void SetUpAccessibility();
-    // Shows `why` for the file last clicked and takes it out of SEND's reach; the New box keeps its text.
-    void RejectModel(const QString& why);
 
     QPushButton* Command2 = nullptr; // SEND
     QLineEdit* Text1 = nullptr;      // the New box

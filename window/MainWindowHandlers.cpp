@@ -1,13 +1,14 @@
 // Every handler of the window, in the order of the controls' events: choosing a drive and a folder, the
 // clearing of the display on a move back to the drive or folder list, the inspection of the clicked file,
-// the New box, SEND and EXIT. Each takes its steps between the controls and the model library in order.
+// the New box, SEND and EXIT. The steps between the controls and the model library are the editing
+// library's, which the Windows window shares; these handlers carry their results to the Qt controls.
 #include "MainWindow.h"
 
 #include "DirList.h"
 #include "DistanceText.h"
 #include "DriveList.h"
+#include "EditingSteps.h"
 #include "FileList.h"
-#include "ModelFile.h"
 #include "PathText.h"
 
 #include <QCloseEvent>
@@ -17,7 +18,6 @@
 
 #include <string>
 #include <string_view>
-#include <variant>
 
 namespace {
 
@@ -29,9 +29,9 @@ std::string FileSystemPath(const QString& path)
     return paths::BytesFromText(path).toStdString();
 }
 
-QString ShownText(const std::string& text)
+QString ShownText(std::string_view text)
 {
-    return QString::fromStdString(text);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 } // namespace
@@ -39,7 +39,7 @@ QString ShownText(const std::string& text)
 void MainWindow::Drive1_Change()
 {
     if (!Dir1->setPath(Drive1->drive())) {
-        Label4->setText(QStringLiteral("Not ready"));
+        Label4->setText(ShownText(editing::NotReady));
         Drive1->showDriveOf(Dir1->path());
     }
 }
@@ -68,25 +68,11 @@ void MainWindow::File1_Click()
         path.append(u'/');
     // Stored before the file is opened, so that ModelPath names the clicked file whatever the inspection finds.
     ModelPath = path + File1->fileName();
-    const model::InspectResult inspected = model::InspectModel(FileSystemPath(ModelPath));
-    const auto* record = std::get_if<model::ModelRecord>(&inspected);
-    if (record == nullptr) {
-        RejectModel(QStringLiteral("Cannot read"));
-    } else if (!model::IsAccepted(*record)) {
-        RejectModel(QStringLiteral("Not TAVO"));
-    } else {
-        ModelAccepted = true;
-        Label4->setText(ShownText(model::FormatDistance(record->Distance)));
-        Text1->setEnabled(true);
-    }
-}
-
-void MainWindow::RejectModel(const QString& why)
-{
-    ModelAccepted = false;
+    const editing::Inspection shown = editing::InspectClicked(FileSystemPath(ModelPath));
+    ModelAccepted = shown.accepted;
     // Label4 first, so that whatever follows the New box's state finds the new text already there.
-    Label4->setText(why);
-    Text1->setEnabled(false);
+    Label4->setText(ShownText(shown.label4));
+    Text1->setEnabled(shown.accepted);
 }
 
 void MainWindow::Text1_Change()
@@ -98,29 +84,14 @@ void MainWindow::Text1_Change()
 
 void MainWindow::Command2_Click()
 {
-    if (!ModelAccepted) {
-        Label4->setText(QStringLiteral("Not sent"));
-        return;
-    }
-    // The box keeps its text in every refusal below, so nothing the user typed is lost.
-    if (!NewDistance) {
-        Label4->setText(QStringLiteral("Out of range"));
-        return;
-    }
-    const model::WriteResult written = model::WriteDistance(FileSystemPath(ModelPath), *NewDistance);
-    // The file was swapped since its click for one without the marker: it is shown as a click on it would
-    // show it now, so that a further SEND does not try it again.
-    if (written.failure == model::FileFailure::NotTavo) {
-        RejectModel(QStringLiteral("Not TAVO"));
-        return;
-    }
-    if (!written.Succeeded()) {
-        Label4->setText(QStringLiteral("Write failed"));
-        return;
-    }
-    Label4->setText(ShownText(model::FormatSentDistance(*NewDistance)));
+    const editing::Sending sent = editing::Send(ModelAccepted, FileSystemPath(ModelPath), NewDistance);
+    ModelAccepted = sent.accepted;
+    Label4->setText(ShownText(sent.label4));
+    if (!sent.accepted)
+        Text1->setEnabled(false);
     // Emptying the box runs Text1_Change at once, which sets NewDistance back to 0.
-    Text1->clear();
+    if (sent.written)
+        Text1->clear();
 }
 
 void MainWindow::Command1_Click()
