@@ -20,3 +20,5 @@ for size in 16 32 48 64 128 256; do
         -channel A -threshold 50% +channel \
         -colors 16 -define png:exclude-chunks=date,time -strip PNG8:vespran-$size.png
 done
+# The Windows program's icon file holds the same picture at 16, 32, 48 and 256 pixels.
+./make-ico.py ../../win32/resources/vespran.ico vespran-16.png vespran-32.png vespran-48.png vespran-256.png
