@@ -302,7 +302,12 @@ std::string FormatDistance(std::int32_t distance)
 
 std::string FormatSentDistance(std::int32_t distance)
 {
-    return distance >= 0 ? " " + FormatDistance(distance) : FormatDistance(distance);
+    // The number goes straight in after the blank, not prepended to a finished string: GCC 12 at -O3 sees
+    // an overlapping copy in that insert (a false -Wrestrict, so far under MinGW alone).
+    char buffer[16] = {' '};
+    char* const number = distance >= 0 ? buffer + 1 : buffer;
+    const auto result = std::to_chars(number, buffer + sizeof buffer, distance);
+    return std::string(buffer, result.ptr);
 }
 
 } // namespace model

@@ -1,6 +1,7 @@
 // The two operations through which the program reaches a model file. Each call opens the file, does its
 // positioned read or its one write, and closes it again before it returns, on success and on failure alike,
-// so no descriptor outlives a call. Neither operation shows anything; a failure is a value for the caller.
+// so no descriptor or handle outlives a call. Neither operation shows anything; a failure is a value for the
+// caller. The same rules hold on POSIX systems and on Windows, where a path is UTF-8 (WTF-8, see WidePath.h).
 #pragma once
 
 #include "ModelRecord.h"
@@ -36,11 +37,12 @@ struct WriteResult
 InspectResult InspectModel(const std::string& path);
 
 // Writes `distance` as the four bytes at 4264 of the existing regular file at `path`, and nothing else, but
-// only while that file still carries the kind marker: the marker is read through the descriptor that
-// writes, so a file swapped in since the inspection gets NotTavo and no write. A shorter file grows to 4268
-// bytes. Success is reported only once the bytes have reached the device. When the write stops partway or
-// the flush fails, the four old bytes are written back and a file that grew is cut back to its old length
-// before the failure is reported; only a file system that refuses that as well is left otherwise.
+// only while that file still carries the kind marker: the marker is read through the descriptor (the
+// handle, on Windows) that writes, so a file swapped in since the inspection gets NotTavo and no write. A
+// shorter file grows to 4268 bytes. Success is reported only once the bytes have reached the device. When
+// the write stops partway or the flush fails, the four old bytes are written back and a file that grew is
+// cut back to its old length before the failure is reported; only a file system that refuses that as well
+// is left otherwise.
 WriteResult WriteDistance(const std::string& path, std::int32_t distance);
 
 } // namespace model

@@ -15,6 +15,6 @@ int main(int argc, char** argv)
         return 1;
     }
     for (const auto& sample : samples::SampleSet())
-        std::printf("%s\n", (folder / sample.name).c_str());
+        std::printf("%s\n", (folder / sample.name).string().c_str());
     return 0;
 }

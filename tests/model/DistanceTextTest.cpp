@@ -70,7 +70,28 @@ void PrintTo(const ParseCase& row, std::ostream* out)
 // The locales every table runs under: the classic one and one whose decimal point is a comma, to show that
 // the user's locale never enters a conversion.
 constexpr const char* ClassicLocale = "C";
+#ifdef _WIN32
+constexpr const char* CommaLocale = "German_Germany.1252";
+#else
 constexpr const char* CommaLocale = "de_DE.UTF-8";
+#endif
+
+// Makes `name` the program's locale, the C library's included, which is what a stray strtod or printf would
+// follow; false when the system lacks it.
+bool UseLocale(const std::string& name)
+{
+#ifdef _WIN32
+    // MinGW's C++ library knows no named locale but "C", so there the locale is set in the C library alone.
+    return std::setlocale(LC_ALL, name.c_str()) != nullptr;
+#else
+    try {
+        std::locale::global(std::locale(name));
+        return true;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+#endif
+}
 
 template <class Row> class UnderLocale : public testing::TestWithParam<std::tuple<const char*, Row>>
 {
@@ -80,12 +101,8 @@ protected:
         const std::string name = std::get<0>(this->GetParam());
         if (name == ClassicLocale)
             return;
-        try {
-            // Sets the C library's locale as well, which is what a stray strtod or printf would follow.
-            std::locale::global(std::locale(name));
-        } catch (const std::runtime_error&) {
+        if (!UseLocale(name))
             GTEST_SKIP() << "the locale " << name << " is not installed here (scripts/install-deps generates it)";
-        }
         ASSERT_STREQ(std::localeconv()->decimal_point, ",") << name << " should use a decimal comma";
     }
 

@@ -15,10 +15,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 #include <variant>
 #include <vector>
 
@@ -42,10 +43,15 @@ class SampleFolder
 public:
     SampleFolder()
     {
-        std::string pattern = (fs::temp_directory_path() / "vespran-samples-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::system_error(errno, std::generic_category(), "mkdtemp");
-        path_ = pattern;
+        // A name no other test has taken: create_directory makes a folder only where there was none.
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            const fs::path candidate = fs::temp_directory_path() / ("vespran-samples-" + std::to_string(random()));
+            if (fs::create_directory(candidate))
+                path_ = candidate;
+        }
+        if (path_.empty())
+            throw std::runtime_error("cannot make a temporary folder");
     }
     ~SampleFolder()
     {

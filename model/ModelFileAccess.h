@@ -1,0 +1,67 @@
+// What the model file operations need from the operating system: one open regular file, read and written at
+// offsets. Each system has its back end (ModelFilePosix.cpp, ModelFileWin32.cpp); which bytes are read,
+// written and put back is decided in ModelFile.cpp alone, so both systems keep the same rules.
+#pragma once
+
+#include "ModelFile.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace model::detail {
+
+using Field = std::array<unsigned char, 4>;
+
+// How far a read or a write of a field got, and what stopped it, if anything did.
+struct Transfer
+{
+    std::size_t done = 0;
+    std::optional<FileFailure> failure;
+};
+
+enum class Access
+{
+    Read,
+    ReadWrite,
+};
+
+// An open regular file, closed when the object goes. What the close reports is not waited for: an inspection
+// has read what it needed by then, and a write counts once Flush has put its bytes on the device.
+class SystemFile
+{
+public:
+    // Opens the existing file at `path` (a byte string, as the program names files), following links; never
+    // creates one. A folder, device, pipe or socket is NotRegularFile.
+    static std::variant<SystemFile, FileFailure> Open(const std::string& path, Access access);
+
+    SystemFile(SystemFile&& other) noexcept;
+    SystemFile& operator=(SystemFile&&) = delete;
+    ~SystemFile();
+
+    // The length when the file was opened.
+    std::int64_t Size() const { return size_; }
+
+    // Reads the field at `offset` as far as the file reaches; the bytes past its end stay 0.
+    Transfer Read(std::int64_t offset, Field& bytes) const;
+
+    // Writes the first `count` bytes of `bytes` at `offset`; a shorter file grows, its gap reading as 0.
+    Transfer Write(std::int64_t offset, const Field& bytes, std::size_t count) const;
+
+    // Puts what was written, and a new length, on the device.
+    std::optional<FileFailure> Flush() const;
+
+    // Cuts the file back to `size`, as far as the file system lets it; nothing is reported.
+    void Truncate(std::int64_t size) const;
+
+private:
+    SystemFile(std::intptr_t handle, std::int64_t size) : handle_(handle), size_(size) {}
+
+    std::intptr_t handle_; // a descriptor, or a HANDLE; -1 (INVALID_HANDLE_VALUE) when there is none
+    std::int64_t size_;
+};
+
+} // namespace model::detail

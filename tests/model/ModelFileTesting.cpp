@@ -1,0 +1,250 @@
+#include "ModelFileTesting.h"
+#include "SampleModels.h"
+
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <system_error>
+
+#ifdef _WIN32
+#include "WidePath.h"
+
+#include <windows.h>
+#endif
+
+namespace modeltest {
+
+const char* NameOf(FileFailure failure)
+{
+    switch (failure) {
+    case FileFailure::NotFound:
+        return "NotFound";
+    case FileFailure::NotRegularFile:
+        return "NotRegularFile";
+    case FileFailure::NoPermission:
+        return "NoPermission";
+    case FileFailure::IoError:
+        return "IoError";
+    case FileFailure::NotTavo:
+        return "NotTavo";
+    }
+    return "?";
+}
+
+Bytes ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::map<fs::path, Bytes> FolderBytes(const fs::path& folder)
+{
+    std::map<fs::path, Bytes> bytes;
+    for (const auto& entry : fs::directory_iterator(folder))
+        bytes[entry.path()] = ReadAll(entry.path());
+    return bytes;
+}
+
+void WriteAll(const fs::path& path, const Bytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    ASSERT_TRUE(out) << "cannot write " << path;
+}
+
+void Patch(Bytes& bytes, std::int64_t offset, const Field& field)
+{
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (static_cast<std::size_t>(offset) + i < bytes.size())
+            bytes[static_cast<std::size_t>(offset) + i] = field[i];
+    }
+}
+
+Bytes AfterWrite(Bytes before, const Field& distance)
+{
+    if (before.size() < static_cast<std::size_t>(model::RecordEnd))
+        before.resize(static_cast<std::size_t>(model::RecordEnd), 0);
+    Patch(before, Distance, distance);
+    return before;
+}
+
+Bytes FullLength(const Field& marker)
+{
+    Bytes bytes = samples::SampleBytes(0, 0, 8192);
+    Patch(bytes, Marker, marker);
+    return bytes;
+}
+
+#ifdef _WIN32
+
+std::string PathText(const fs::path& path)
+{
+    return model::PathFromWide(path.wstring());
+}
+
+namespace {
+
+// Wine counts no handles (GetProcessHandleCount gives 0 there), so the file itself is asked: while any
+// handle is open on it, shared or not, no one can open it without sharing. A handle left open on a device
+// would go unseen, but the calls keep no handle on anything but a disk file.
+class OpenState
+{
+public:
+    explicit OpenState(const fs::path& path) : path_(path) {}
+
+    testing::AssertionResult Unchanged() const
+    {
+        std::error_code error;
+        if (!fs::is_regular_file(path_, error))
+            return testing::AssertionSuccess();
+        const HANDLE file =
+            ::CreateFileW(path_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            const DWORD why = ::GetLastError();
+            if (why == ERROR_SHARING_VIOLATION)
+                return testing::AssertionFailure() << "a handle was left open";
+            return testing::AssertionFailure() << "cannot open the file alone to look (error " << why << ")";
+        }
+        ::CloseHandle(file);
+        return testing::AssertionSuccess();
+    }
+
+private:
+    fs::path path_;
+};
+
+} // namespace
+
+#else
+
+std::string PathText(const fs::path& path)
+{
+    return path.string();
+}
+
+std::size_t OpenDescriptorCount()
+{
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+namespace {
+
+class OpenState
+{
+public:
+    explicit OpenState(const fs::path&) {}
+
+    testing::AssertionResult Unchanged() const
+    {
+        const std::size_t now = OpenDescriptorCount();
+        if (now != before_)
+            return testing::AssertionFailure()
+                   << "a descriptor was left open (" << before_ << " before, " << now << " after)";
+        return testing::AssertionSuccess();
+    }
+
+private:
+    std::size_t before_ = OpenDescriptorCount();
+};
+
+} // namespace
+
+#endif
+
+model::InspectResult Inspect(const fs::path& path)
+{
+    const OpenState open(path);
+    auto result = model::InspectModel(PathText(path));
+    EXPECT_TRUE(open.Unchanged()) << "InspectModel on " << path;
+    return result;
+}
+
+model::WriteResult Write(const fs::path& path, std::int32_t distance)
+{
+    const OpenState open(path);
+    auto result = model::WriteDistance(PathText(path), distance);
+    EXPECT_TRUE(open.Unchanged()) << "WriteDistance on " << path;
+    return result;
+}
+
+testing::AssertionResult IsFailure(const model::InspectResult& result, FileFailure expected)
+{
+    if (const auto* record = std::get_if<ModelRecord>(&result))
+        return testing::AssertionFailure() << "gave a record (Marker " << record->Marker << ", Distance "
+                                           << record->Distance << ") instead of " << NameOf(expected);
+    if (std::get<FileFailure>(result) != expected)
+        return testing::AssertionFailure()
+               << "failed with " << NameOf(std::get<FileFailure>(result)) << " instead of " << NameOf(expected);
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult IsFailure(const model::WriteResult& result, FileFailure expected)
+{
+    if (result.Succeeded())
+        return testing::AssertionFailure() << "reported success instead of " << NameOf(expected);
+    if (*result.failure != expected)
+        return testing::AssertionFailure()
+               << "failed with " << NameOf(*result.failure) << " instead of " << NameOf(expected);
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult IsRecord(const model::InspectResult& result, std::int32_t marker, std::int32_t distance)
+{
+    if (const auto* failure = std::get_if<FileFailure>(&result))
+        return testing::AssertionFailure() << "failed with " << NameOf(*failure);
+    const auto& record = std::get<ModelRecord>(result);
+    if (record.Marker != marker || record.Distance != distance)
+        return testing::AssertionFailure() << "gave Marker " << record.Marker << ", Distance " << record.Distance
+                                           << " instead of " << marker << ", " << distance;
+    return testing::AssertionSuccess();
+}
+
+void ModelFileTest::SetUp()
+{
+    // A name no other test has taken: create_directory makes a folder only where there was none.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && folder_.empty(); ++attempt) {
+        const fs::path candidate = fs::temp_directory_path() / ("vespran-model-" + std::to_string(random()));
+        if (fs::create_directory(candidate))
+            folder_ = candidate;
+    }
+    ASSERT_FALSE(folder_.empty()) << "cannot make a temporary folder";
+}
+
+void ModelFileTest::TearDown()
+{
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+}
+
+fs::path ModelFileTest::Sample(const char* name, const Field& marker, const Field& distance, std::int64_t length)
+{
+    Bytes bytes = samples::SampleBytes(0, 0, length);
+    Patch(bytes, Marker, marker);
+    Patch(bytes, Distance, distance);
+    WriteAll(Path(name), bytes);
+    return Path(name);
+}
+
+void PrintTo(const NotAModelCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+void PrintTo(const UnusableCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+void UnusableFileTest::TearDown()
+{
+    if (release)
+        release();
+    ModelFileTest::TearDown();
+}
+
+} // namespace modeltest

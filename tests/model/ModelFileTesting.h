@@ -1,0 +1,136 @@
+// What the model file tests share on every system: real files in a fresh temporary folder, made from the
+// sample bytes with a given marker, Distance and length, the bytes expected after a write, and the two calls
+// wrapped so that each is checked for leaving nothing open.
+#pragma once
+
+#include "ModelFile.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace modeltest {
+
+namespace fs = std::filesystem;
+using model::FileFailure;
+using model::ModelRecord;
+
+using Bytes = std::vector<std::uint8_t>;
+using Field = std::array<std::uint8_t, 4>;
+
+inline constexpr std::int32_t Min = std::numeric_limits<std::int32_t>::min();
+inline constexpr std::int32_t Max = std::numeric_limits<std::int32_t>::max();
+inline constexpr std::int64_t Marker = model::MarkerOffset;
+inline constexpr std::int64_t Distance = model::DistanceOffset;
+
+inline constexpr Field Twelve = {0x0C, 0x00, 0x00, 0x00};
+inline constexpr Field Word = {0x44, 0x33, 0x22, 0x11}; // 0x11223344
+inline constexpr Field MinusOne = {0xFF, 0xFF, 0xFF, 0xFF};
+
+const char* NameOf(FileFailure failure);
+
+Bytes ReadAll(const fs::path& path);
+// The bytes of every file in `folder`, by path; a link is read through.
+std::map<fs::path, Bytes> FolderBytes(const fs::path& folder);
+void WriteAll(const fs::path& path, const Bytes& bytes);
+// Puts `field` at `offset` as far as the file reaches.
+void Patch(Bytes& bytes, std::int64_t offset, const Field& field);
+// The file expected after a write: its old bytes, a zero-filled gap when it was shorter than the Distance,
+// and the Distance's bytes.
+Bytes AfterWrite(Bytes before, const Field& distance);
+// A full-length file of sample bytes with `marker` in the marker's place.
+Bytes FullLength(const Field& marker);
+
+// The path as the model library takes it: the bytes of the name on Linux, its WTF-8 on Windows.
+std::string PathText(const fs::path& path);
+
+#ifndef _WIN32
+std::size_t OpenDescriptorCount();
+#endif
+
+// Every call goes through these two, so each one is checked for leaving nothing open, on success and on
+// failure alike.
+model::InspectResult Inspect(const fs::path& path);
+model::WriteResult Write(const fs::path& path, std::int32_t distance);
+
+testing::AssertionResult IsFailure(const model::InspectResult& result, FileFailure expected);
+testing::AssertionResult IsFailure(const model::WriteResult& result, FileFailure expected);
+testing::AssertionResult IsRecord(const model::InspectResult& result, std::int32_t marker, std::int32_t distance);
+
+// A fresh folder per test, removed afterwards.
+class ModelFileTest : public testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    fs::path Path(const char* name) const { return folder_ / name; }
+
+    // A sample file with the given marker and Distance fields, as far as `length` reaches into them.
+    fs::path Sample(const char* name, const Field& marker, const Field& distance, std::int64_t length);
+
+    fs::path folder_;
+};
+
+// --- Writing only into a model: what stands at the path when SEND comes is written only if it carries the
+// kind marker, whatever was inspected there before. The rows are in the files of the systems that can make
+// them. --------------------------------------------------------------------------------------------------
+
+struct NotAModelCase
+{
+    const char* name;
+    std::function<void(const fs::path& path, const fs::path& folder)> put; // puts the file at `path`
+};
+
+void PrintTo(const NotAModelCase& row, std::ostream* out);
+
+class NotAModelTest : public ModelFileTest, public testing::WithParamInterface<NotAModelCase>
+{
+};
+
+// --- Files that cannot be used: each is reported, and nothing on disk changes ------------------------------
+
+class UnusableFileTest;
+
+struct UnusableCase
+{
+    const char* name;
+    FileFailure failure;
+    // Makes what stands at the path in the test's folder and sets the path both calls are given.
+    std::function<void(UnusableFileTest& test)> make;
+    // Checks what must still be as it was after both calls; empty when the case leaves nothing to check.
+    std::function<void(UnusableFileTest& test)> unchanged;
+};
+
+void PrintTo(const UnusableCase& row, std::ostream* out);
+
+class UnusableFileTest : public ModelFileTest, public testing::WithParamInterface<UnusableCase>
+{
+public:
+    using ModelFileTest::Path;
+    using ModelFileTest::Sample;
+    const fs::path& folder() const { return folder_; }
+
+    fs::path path;                 // what both calls are given
+    Bytes before;                  // the bytes of a file next to it that the calls must leave as they are
+    std::function<void()> release; // lets go of what the case holds open (a socket), when it holds anything
+
+protected:
+    void TearDown() override;
+};
+
+// Names each instance of a table after its row.
+template <class Row> std::string CaseName(const testing::TestParamInfo<Row>& info)
+{
+    return info.param.name;
+}
+
+} // namespace modeltest
