@@ -1,0 +1,168 @@
+// Browsing in the real Windows window: what the folder and file lists show, choosing a drive, opening a
+// folder by double-click and by Enter, a drive that cannot be opened, and EXIT.
+#include "Desk.h"
+
+#include "ControlIds.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+std::vector<std::wstring> Dir1Rows(const Desk& desk)
+{
+    std::vector<std::wstring> rows;
+    const auto count = SendMessageW(desk.control(ControlId::Dir1), LB_GETCOUNT, 0, 0);
+    for (int row = 0; row < count; ++row)
+        rows.push_back(desk.dir1Text(row));
+    return rows;
+}
+
+// The rows of Dir1 from the drive's root to `folder`.
+std::vector<std::wstring> PathRows(const std::filesystem::path& folder)
+{
+    std::vector<std::wstring> rows{folder.root_path().wstring()};
+    for (const auto& part : folder.relative_path())
+        rows.push_back(part.wstring());
+    return rows;
+}
+
+TEST(Browsing, StartsInTheCurrentFolder)
+{
+    TempFolder folder;
+    folder.model(L"b.MDL", 12, 1);
+    folder.model(L"a.mdl", 12, 1);
+    folder.model(L"C.Mdl", 12, 1);
+    folder.model(L"notes.txt", 12, 1);
+    folder.model(L"x.mdlx", 12, 1);
+    folder.model(L"longername.mdl2", 12, 1); // its short name ends in .MDL
+    std::filesystem::create_directories(folder.at(L"Zeta"));
+    std::filesystem::create_directories(folder.at(L"alpha"));
+    std::filesystem::create_directories(folder.at(L"folder.mdl"));
+    std::filesystem::create_directories(folder.at(L"hidden"));
+    SetFileAttributesW(folder.at(L"hidden").c_str(), FILE_ATTRIBUTE_HIDDEN);
+    Desk desk(folder.path());
+
+    EXPECT_EQ(desk.file1Names(), (std::vector<std::wstring>{L"a.mdl", L"b.MDL", L"C.Mdl"}));
+    EXPECT_EQ(SendMessageW(desk.control(ControlId::File1), LB_GETCURSEL, 0, 0), LB_ERR);
+    std::vector<std::wstring> rows = PathRows(folder.path());
+    const auto open = static_cast<LRESULT>(rows.size()) - 1;
+    for (const wchar_t* sub : {L"alpha", L"folder.mdl", L"Zeta"})
+        rows.push_back(sub);
+    EXPECT_EQ(Dir1Rows(desk), rows);
+    EXPECT_EQ(SendMessageW(desk.control(ControlId::Dir1), LB_GETCURSEL, 0, 0), open);
+    EXPECT_EQ(desk.window.modelPath(), L"");
+    EXPECT_EQ(desk.label4(), L"");
+    EXPECT_FALSE(desk.text1Enabled());
+}
+
+class OpenFolder : public testing::TestWithParam<bool>
+{
+};
+
+// A double-click or Enter on a subfolder opens it, and on an ancestor goes back up; File1 follows each time
+// with none selected and no file inspected.
+TEST_P(OpenFolder, FileListFollows)
+{
+    const bool byEnter = GetParam();
+    TempFolder folder;
+    folder.model(L"top.mdl", 12, 1);
+    folder.model(L"sub\\inner.mdl", 12, 2);
+    std::filesystem::create_directories(folder.at(L"empty"));
+    Desk desk(folder.path());
+    ASSERT_TRUE(desk.openFolder(L"sub", byEnter));
+    EXPECT_EQ(desk.file1Names(), std::vector<std::wstring>{L"inner.mdl"});
+    EXPECT_EQ(Dir1Rows(desk), PathRows(folder.at(L"sub")));
+    ASSERT_TRUE(desk.openFolder(folder.path().filename().wstring(), byEnter));
+    EXPECT_EQ(desk.file1Names(), std::vector<std::wstring>{L"top.mdl"});
+    ASSERT_TRUE(desk.openFolder(L"empty", byEnter));
+    EXPECT_TRUE(desk.file1Names().empty());
+    EXPECT_EQ(desk.label4(), L"");
+    EXPECT_EQ(desk.window.modelPath(), L"");
+}
+
+INSTANTIATE_TEST_SUITE_P(ByClickOrEnter, OpenFolder, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Enter" : "DoubleClick"; });
+
+// Every drive of the machine is listed, and choosing another moves Dir1 to its root and File1 with it.
+TEST(Browsing, ChoosingADriveOpensItsRoot)
+{
+    TempFolder folder;
+    Desk desk(folder.path());
+    HWND drive1 = desk.control(ControlId::Drive1);
+    const DWORD drives = GetLogicalDrives();
+    int listed = 0;
+    for (int i = 0; i < 26; ++i)
+        listed += (drives >> i) & 1;
+    EXPECT_EQ(SendMessageW(drive1, CB_GETCOUNT, 0, 0), listed);
+
+    const wchar_t own = folder.path().wstring()[0];
+    const wchar_t other = own == L'Z' ? L'C' : L'Z';
+    ASSERT_TRUE(desk.chooseDrive(other));
+    EXPECT_EQ(desk.dir1Text(0), (std::wstring{other, L':', L'\\'}));
+    EXPECT_EQ(SendMessageW(desk.control(ControlId::Dir1), LB_GETCURSEL, 0, 0), 0);
+    ASSERT_TRUE(desk.chooseDrive(own));
+    EXPECT_EQ(desk.dir1Text(0), (std::wstring{own, L':', L'\\'}));
+    EXPECT_EQ(desk.label4(), L"");
+}
+
+// A drive whose folder cannot be opened: Label4 says so, Drive1 shows the drive of the open folder again
+// and the lists stay as they were.
+TEST(Browsing, ADriveThatCannotBeOpenedIsNotReady)
+{
+    TempFolder folder;
+    folder.model(L"a.mdl", 12, 1);
+    const std::wstring gone = (folder.path() / L"gone").wstring();
+    wchar_t letter = 0;
+    for (wchar_t candidate = L'Y'; candidate > L'M' && letter == 0; --candidate)
+        if ((GetLogicalDrives() & (1u << (candidate - L'A'))) == 0)
+            letter = candidate;
+    ASSERT_NE(letter, 0);
+    const std::wstring device{letter, L':'};
+    if (!DefineDosDeviceW(0, device.c_str(), gone.c_str()) || (GetLogicalDrives() & (1u << (letter - L'A'))) == 0)
+        GTEST_SKIP() << "no drive can be made here";
+    struct Undefines
+    {
+        std::wstring device;
+        ~Undefines() { DefineDosDeviceW(DDD_REMOVE_DEFINITION, device.c_str(), nullptr); }
+    } undefines{device};
+
+    Desk desk(folder.path());
+    const std::vector<std::wstring> rows = Dir1Rows(desk);
+    HWND drive1 = desk.control(ControlId::Drive1);
+    const LRESULT shown = SendMessageW(drive1, CB_GETCURSEL, 0, 0);
+    ASSERT_TRUE(desk.chooseDrive(letter));
+    EXPECT_EQ(desk.label4(), L"Not ready");
+    EXPECT_EQ(SendMessageW(drive1, CB_GETCURSEL, 0, 0), shown);
+    EXPECT_EQ(Dir1Rows(desk), rows);
+    EXPECT_EQ(desk.file1Names(), std::vector<std::wstring>{L"a.mdl"});
+}
+
+// EXIT ends the program at once, with text typed and not sent, writing nothing; so does a close request.
+class Exit : public testing::TestWithParam<bool>
+{
+};
+
+TEST_P(Exit, EndsAtOnce)
+{
+    const bool byClose = GetParam();
+    TempFolder folder;
+    const auto a = folder.model(L"a.mdl", 12, 5000);
+    Desk desk(folder.path());
+    ASSERT_TRUE(desk.click(L"a.mdl"));
+    desk.type(L"99");
+    SetFocus(desk.control(ControlId::Text1));
+    if (byClose)
+        SendMessageW(desk.window.handle(), WM_CLOSE, 0, 0);
+    else
+        desk.exit();
+    EXPECT_EQ(desk.window.handle(), nullptr);
+    EXPECT_EQ(desk.exitCode(), 0);
+    EXPECT_EQ(WrongBytes(a, 12, 5000), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(ByButtonOrClose, Exit, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Close" : "Exit"; });
+
+} // namespace

@@ -1,0 +1,247 @@
+#include "Desk.h"
+
+#include "ControlIds.h"
+#include "MessageLoop.h"
+#include "SampleModels.h"
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::wstring Text(HWND control)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+ScreenDpi TestDpi()
+{
+    // As the program's manifest declares it: the window converts its twips at the screen's real resolution.
+    SetProcessDPIAware();
+    return ReadScreenDpi();
+}
+
+} // namespace
+
+TempFolder::TempFolder()
+{
+    static int made = 0;
+    path_ = fs::temp_directory_path() /
+            (L"vespran-win32-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++made));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+}
+
+TempFolder::~TempFolder()
+{
+    // The window may still hold the folder as the process's current one.
+    SetCurrentDirectoryW(fs::temp_directory_path().c_str());
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+fs::path TempFolder::model(const std::wstring& relative, std::int32_t marker, std::int32_t distance,
+                           std::int64_t length) const
+{
+    const fs::path file = at(relative);
+    fs::create_directories(file.parent_path());
+    samples::WriteSampleModel(file, marker, distance, length);
+    return file;
+}
+
+std::string WrongBytes(const fs::path& file, std::int32_t marker, std::int32_t distance, std::int64_t length)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return "cannot open " + file.string();
+    const std::vector<char> read((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> expected = samples::SampleBytes(marker, distance, length);
+    if (read.size() != expected.size())
+        return "length " + std::to_string(read.size()) + " instead of " + std::to_string(expected.size());
+    for (std::size_t i = 0; i < read.size(); ++i)
+        if (static_cast<std::uint8_t>(read[i]) != expected[i])
+            return "byte " + std::to_string(i) + " differs";
+    return {};
+}
+
+Desk::Desk(const fs::path& folder)
+    : window((SetCurrentDirectoryW(folder.c_str()), GetModuleHandleW(nullptr)), TestDpi())
+{
+    window.show(SW_SHOWNORMAL);
+    SetForegroundWindow(window.handle());
+    pump();
+}
+
+void Desk::pump()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT)
+            exitCode_ = static_cast<int>(message.wParam);
+        else
+            HandleMessage(window.handle(), message);
+    }
+}
+
+std::optional<int> Desk::exitCode()
+{
+    pump();
+    return exitCode_;
+}
+
+std::wstring Desk::label4() const
+{
+    return Text(control(ControlId::Label4));
+}
+
+std::wstring Desk::text1() const
+{
+    return Text(control(ControlId::Text1));
+}
+
+bool Desk::text1Enabled() const
+{
+    return IsWindowEnabled(control(ControlId::Text1)) != FALSE;
+}
+
+std::string Desk::focusName() const
+{
+    static const char* const names[] = {"Command2", "Text1",  "Drive1", "Dir1",   "File1",
+                                        "Command1", "Label3", "Label2", "Label1", "Label4"};
+    HWND focus = GetFocus();
+    if (focus == nullptr || GetParent(focus) != window.handle())
+        return {};
+    const int id = GetDlgCtrlID(focus);
+    return id >= ControlId::Command2 && id <= ControlId::Label4 ? names[id - ControlId::Command2] : std::string();
+}
+
+std::vector<std::wstring> Desk::file1Names() const
+{
+    HWND list = control(ControlId::File1);
+    std::vector<std::wstring> names;
+    const auto count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT row = 0; row < count; ++row) {
+        std::wstring name(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, row, 0)) + 1, L'\0');
+        name.resize(
+            static_cast<std::size_t>(SendMessageW(list, LB_GETTEXT, row, reinterpret_cast<LPARAM>(name.data()))));
+        names.push_back(name);
+    }
+    return names;
+}
+
+std::wstring Desk::dir1Text(int row) const
+{
+    HWND list = control(ControlId::Dir1);
+    const auto length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
+    if (length < 0)
+        return {};
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+bool Desk::chooseDrive(wchar_t letter)
+{
+    HWND combo = control(ControlId::Drive1);
+    const wchar_t prefix[] = {letter, L':', 0};
+    const auto index = SendMessageW(combo, CB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(prefix));
+    if (index == CB_ERR)
+        return false;
+    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageW(window.handle(), WM_COMMAND, MAKEWPARAM(ControlId::Drive1, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(combo));
+    return true;
+}
+
+bool Desk::openFolder(const std::wstring& text, bool byEnter)
+{
+    HWND list = control(ControlId::Dir1);
+    const auto row =
+        SendMessageW(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
+    if (row == LB_ERR)
+        return false;
+    SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+    if (byEnter) {
+        SetFocus(list);
+        key(VK_RETURN);
+    } else {
+        SendMessageW(window.handle(), WM_COMMAND, MAKEWPARAM(ControlId::Dir1, LBN_DBLCLK),
+                     reinterpret_cast<LPARAM>(list));
+    }
+    return true;
+}
+
+std::vector<std::uint8_t> ReadBytes(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string WrongWrite(const std::vector<std::uint8_t>& before, const fs::path& file, std::int32_t written)
+{
+    std::vector<std::uint8_t> expected = before;
+    if (expected.size() < 4268)
+        expected.resize(4268, 0);
+    for (int i = 0; i < 4; ++i)
+        expected[4264 + static_cast<std::size_t>(i)] =
+            static_cast<std::uint8_t>(static_cast<std::uint32_t>(written) >> (8 * i));
+    const std::vector<std::uint8_t> read = ReadBytes(file);
+    if (read.size() != expected.size())
+        return "length " + std::to_string(read.size()) + " instead of " + std::to_string(expected.size());
+    for (std::size_t i = 0; i < read.size(); ++i)
+        if (read[i] != expected[i])
+            return "byte " + std::to_string(i) + " differs";
+    return {};
+}
+
+bool Desk::click(const std::wstring& name)
+{
+    HWND list = control(ControlId::File1);
+    const auto row =
+        SendMessageW(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name.c_str()));
+    if (row == LB_ERR)
+        return false;
+    // A click puts the focus on the list before it selects.
+    SetFocus(list);
+    SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+    SendMessageW(window.handle(), WM_COMMAND, MAKEWPARAM(ControlId::File1, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(list));
+    return true;
+}
+
+void Desk::type(const std::wstring& text)
+{
+    SendMessageW(control(ControlId::Text1), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void Desk::send()
+{
+    SendMessageW(control(ControlId::Command2), BM_CLICK, 0, 0);
+}
+
+void Desk::exit()
+{
+    SendMessageW(control(ControlId::Command1), BM_CLICK, 0, 0);
+}
+
+void Desk::key(WPARAM virtualKey, bool shift)
+{
+    // The dialog manager reads Shift from the thread's key state, as it does for a real key.
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    SetKeyboardState(keys);
+    for (UINT message : {WM_KEYDOWN, WM_KEYUP}) {
+        const LPARAM flags = message == WM_KEYUP ? static_cast<LPARAM>(0xC0000001) : 1;
+        PostMessageW(GetFocus(), message, virtualKey, flags);
+        pump();
+    }
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+}

@@ -1,0 +1,87 @@
+// What the Windows window tests share: a temporary folder of real models, and the real window opened in it,
+// driven with the messages its controls send and the keys the message loop takes (Desk).
+#pragma once
+
+#include "MainWindow.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+class TempFolder
+{
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path at(const std::wstring& relative) const { return path_ / relative; }
+
+    // A sample model of `length` bytes at `relative`, folders created as needed.
+    std::filesystem::path model(const std::wstring& relative, std::int32_t marker, std::int32_t distance,
+                                std::int64_t length = 8192) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+// What is wrong with the file at `file` against a sample model holding `marker` and `distance` over `length`
+// bytes: empty when every byte and the length are as expected.
+std::string WrongBytes(const std::filesystem::path& file, std::int32_t marker, std::int32_t distance,
+                       std::int64_t length = 8192);
+
+// The bytes of `file`, empty when it cannot be read.
+std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file);
+
+// What is wrong with `file` against `before` with `written` as its Distance: the four bytes at 4264 and, for a
+// file that ended before 4268, the file grown to 4268 bytes with zeros. Empty when every byte is right.
+std::string WrongWrite(const std::vector<std::uint8_t>& before, const std::filesystem::path& file,
+                       std::int32_t written);
+
+// The window opened in `folder` (the process's current folder while it is created), shown and focused.
+class Desk
+{
+public:
+    explicit Desk(const std::filesystem::path& folder);
+
+    HWND control(int id) const { return GetDlgItem(window.handle(), id); }
+    std::wstring label4() const;
+    std::wstring text1() const;
+    bool text1Enabled() const;
+    // The name of the control that has the focus, e.g. "Dir1"; empty when none of the ten has it.
+    std::string focusName() const;
+    std::vector<std::wstring> file1Names() const;
+    std::wstring dir1Text(int row) const;
+
+    // Chooses the drive `letter` in Drive1 as the user's choice does: its selection, then CBN_SELCHANGE.
+    bool chooseDrive(wchar_t letter);
+    // Highlights the row of Dir1 showing `text` and opens it with a double-click, or with Enter through the
+    // message loop.
+    bool openFolder(const std::wstring& text, bool byEnter = false);
+    // Selects `name` in File1 as a click does: its selection, then LBN_SELCHANGE.
+    bool click(const std::wstring& name);
+    // Sets the New box's text, which sends EN_CHANGE.
+    void type(const std::wstring& text);
+    void send();
+    void exit();
+
+    // A key pressed and released on the focused control, through the program's message loop.
+    void key(WPARAM virtualKey, bool shift = false);
+
+    // Runs the queued messages through the program's message loop.
+    void pump();
+    // The code the program ended with, once WM_QUIT came; empty while it runs.
+    std::optional<int> exitCode();
+
+    MainWindow window;
+
+private:
+    std::optional<int> exitCode_;
+};

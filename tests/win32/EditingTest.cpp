@@ -1,0 +1,432 @@
+// Inspection and editing in the real Windows window, driven with its controls' own messages on folders of
+// real model files: clicking a file, the New box, SEND and the clearing of the display. After each step the
+// test reads back every byte of the files it made.
+#include "Desk.h"
+
+#include "ControlIds.h"
+#include "SampleModels.h"
+#include "WindowFont.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+using Distance = std::optional<std::int32_t>;
+
+#define EXPECT_SHOWN(desk, wantedLabel4, wantedEnabled, wantedText)                                                    \
+    do {                                                                                                               \
+        EXPECT_EQ((desk).label4(), std::wstring(wantedLabel4));                                                        \
+        EXPECT_EQ((desk).text1Enabled(), wantedEnabled);                                                               \
+        EXPECT_EQ((desk).text1(), std::wstring(wantedText));                                                           \
+    } while (false)
+
+enum class Prior
+{
+    Accepted, // a.mdl clicked, "77" typed
+    Rejected, // then r.mdl clicked
+};
+
+enum class Event
+{
+    ClickAccepted,
+    ClickRejected,
+    ClickUnreadable,
+    TypeDigit,
+    Send,
+    FocusToDrive1,
+    FocusToDir1,
+    ChangeDrive1,
+    ChangeDir1,
+};
+
+struct Row
+{
+    const char* name;
+    Prior prior;
+    Event event;
+    const wchar_t* path; // ModelPath after the event, in the folder "one"
+    bool accepted;
+    Distance newDistance;
+    const wchar_t* label4;
+    bool enabled;
+    const wchar_t* text;
+    bool aWritten; // a.mdl holds 77 afterwards
+};
+
+// Tests are listed by the row's name, not its bytes.
+void PrintTo(const Row& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class EachEvent : public testing::TestWithParam<Row>
+{
+};
+
+// clang-format off
+const Row Rows[] = {
+    // name, state before, event, ModelPath, ModelAccepted, NewDistance, Label4, New box enabled, its text, a.mdl written
+    {"File1ClickMarker12",     Prior::Rejected, Event::ClickAccepted,   L"b.mdl",    true,  77,  L"-3",          true,  L"77",  false},
+    {"File1ClickOtherMarker",  Prior::Accepted, Event::ClickRejected,   L"r.mdl",    false, 77,  L"Not TAVO",    false, L"77",  false},
+    {"File1ClickUnreadable",   Prior::Accepted, Event::ClickUnreadable, L"gone.mdl", false, 77,  L"Cannot read", false, L"77",  false},
+    {"ChangeOfText1",          Prior::Accepted, Event::TypeDigit,       L"a.mdl",    true,  771, L"5000",        true,  L"771", false},
+    {"SendModelAccepted",      Prior::Accepted, Event::Send,            L"a.mdl",    true,  0,   L" 77",         true,  L"",    true},
+    {"SendModelNotAccepted",   Prior::Rejected, Event::Send,            L"r.mdl",    false, 77,  L"Not sent",    false, L"77",  false},
+    {"GotFocusOfDrive1",       Prior::Accepted, Event::FocusToDrive1,   L"a.mdl",    true,  77,  L"",            false, L"77",  false},
+    {"GotFocusOfDir1",         Prior::Accepted, Event::FocusToDir1,     L"a.mdl",    true,  77,  L"",            false, L"77",  false},
+    {"ChangeOfDrive1",         Prior::Accepted, Event::ChangeDrive1,    L"a.mdl",    true,  77,  L"5000",        true,  L"77",  false},
+    {"ChangeOfDir1",           Prior::Accepted, Event::ChangeDir1,      L"a.mdl",    true,  77,  L"5000",        true,  L"77",  false},
+};
+// clang-format on
+
+// One row per event of the window's state table. Each starts from an accepted or a rejected file with "77"
+// typed, takes one event and compares every value, what is shown and the disk.
+TEST_P(EachEvent, HasItsEffect)
+{
+    const Row& row = GetParam();
+    TempFolder folder;
+    const auto a = folder.model(L"one\\a.mdl", 12, 5000);
+    const auto b = folder.model(L"one\\b.mdl", 12, -3);
+    const auto r = folder.model(L"one\\r.mdl", 7, 9);
+    const auto gone = folder.model(L"one\\gone.mdl", 12, 3);
+    const auto c = folder.model(L"one\\sub\\c.mdl", 12, 1);
+    Desk desk(folder.at(L"one"));
+    ASSERT_TRUE(desk.click(L"a.mdl"));
+    desk.type(L"77");
+    if (row.prior == Prior::Rejected) {
+        ASSERT_TRUE(desk.click(L"r.mdl"));
+    }
+    std::filesystem::remove(gone);
+
+    switch (row.event) {
+    case Event::ClickAccepted:
+        ASSERT_TRUE(desk.click(L"b.mdl"));
+        break;
+    case Event::ClickRejected:
+        ASSERT_TRUE(desk.click(L"r.mdl"));
+        break;
+    case Event::ClickUnreadable:
+        ASSERT_TRUE(desk.click(L"gone.mdl"));
+        break;
+    case Event::TypeDigit:
+        desk.type(L"771");
+        break;
+    case Event::Send:
+        desk.send();
+        break;
+    case Event::FocusToDrive1:
+        SetFocus(desk.control(ControlId::Drive1));
+        break;
+    case Event::FocusToDir1:
+        SetFocus(desk.control(ControlId::Dir1));
+        break;
+    case Event::ChangeDrive1:
+        // The Change alone, without the focus moving: the choice made while the New box keeps it.
+        ASSERT_TRUE(desk.chooseDrive(folder.path().wstring()[0]));
+        EXPECT_EQ(desk.dir1Text(0), folder.path().root_path().wstring());
+        EXPECT_EQ(SendMessageW(desk.control(ControlId::Dir1), LB_GETCURSEL, 0, 0), 0);
+        break;
+    case Event::ChangeDir1:
+        ASSERT_TRUE(desk.openFolder(L"sub"));
+        EXPECT_EQ(desk.file1Names(), std::vector<std::wstring>{L"c.mdl"});
+        break;
+    }
+
+    EXPECT_EQ(desk.window.modelPath(), (folder.path() / L"one" / row.path).wstring());
+    EXPECT_EQ(desk.window.modelAccepted(), row.accepted);
+    EXPECT_EQ(desk.window.newDistance(), row.newDistance);
+    EXPECT_SHOWN(desk, row.label4, row.enabled, row.text);
+    EXPECT_EQ(WrongBytes(a, 12, row.aWritten ? 77 : 5000), "");
+    EXPECT_EQ(WrongBytes(b, 12, -3), "");
+    EXPECT_EQ(WrongBytes(r, 7, 9), "");
+    EXPECT_EQ(WrongBytes(c, 12, 1), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EachEvent, testing::ValuesIn(Rows),
+                         [](const testing::TestParamInfo<Row>& info) { return info.param.name; });
+
+// What SEND writes and shows for the New box's text, on an accepted file.
+struct SendRow
+{
+    const char* name;
+    const wchar_t* typed;
+    Distance written; // empty: nothing is written
+    const wchar_t* label4;
+    const wchar_t* textAfter;
+};
+
+void PrintTo(const SendRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class SendTyped : public testing::TestWithParam<SendRow>
+{
+};
+
+// clang-format off
+const SendRow SendRows[] = {
+    {"Plain",           L"1234",        1234,        L" 1234",        L""},
+    {"Negative",        L"-250",        -250,        L"-250",         L""},
+    {"Empty",           L"",            0,           L" 0",           L""},
+    {"LeadingNumber",   L"12abc",       12,          L" 12",          L""},
+    {"Hexadecimal",     L"&HFFFF",      -1,          L"-1",           L""},
+    {"Largest",         L"2147483647",  2147483647,  L" 2147483647",  L""},
+    {"Smallest",        L"-2147483648", -2147483647 - 1, L"-2147483648", L""},
+    {"OutOfRange",      L"2147483648",  std::nullopt, L"Out of range", L"2147483648"},
+    {"FarOutOfRange",   L"-1E12",       std::nullopt, L"Out of range", L"-1E12"},
+};
+// clang-format on
+
+TEST_P(SendTyped, WritesOrRefuses)
+{
+    const SendRow& row = GetParam();
+    TempFolder folder;
+    const auto a = folder.model(L"a.mdl", 12, 5000);
+    Desk desk(folder.path());
+    ASSERT_TRUE(desk.click(L"a.mdl"));
+    desk.type(row.typed);
+    desk.send();
+    EXPECT_SHOWN(desk, row.label4, true, row.textAfter);
+    EXPECT_EQ(WrongBytes(a, 12, row.written.value_or(5000)), "");
+    EXPECT_TRUE(desk.window.modelAccepted());
+    // Read back, the value shows plain.
+    ASSERT_TRUE(desk.click(L"a.mdl"));
+    EXPECT_EQ(desk.label4(), std::to_wstring(row.written.value_or(5000)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SendTyped, testing::ValuesIn(SendRows),
+                         [](const testing::TestParamInfo<SendRow>& info) { return info.param.name; });
+
+TEST(Editing, SendBeforeAnyClickWritesNothing)
+{
+    TempFolder folder;
+    const auto a = folder.model(L"a.mdl", 12, 5000);
+    Desk desk(folder.path());
+    EXPECT_SHOWN(desk, L"", false, L"");
+    desk.send();
+    EXPECT_SHOWN(desk, L"Not sent", false, L"");
+    EXPECT_TRUE(desk.window.modelPath().empty());
+    EXPECT_EQ(WrongBytes(a, 12, 5000), "");
+}
+
+TEST(Editing, TwoSendsWriteTheValueThenZero)
+{
+    TempFolder folder;
+    const auto a = folder.model(L"a.mdl", 12, 5000);
+    Desk desk(folder.path());
+    ASSERT_TRUE(desk.click(L"a.mdl"));
+    desk.type(L"42");
+    EXPECT_EQ(desk.window.newDistance(), Distance(42));
+    desk.send();
+    EXPECT_SHOWN(desk, L" 42", true, L"");
+    EXPECT_EQ(WrongBytes(a, 12, 42), "");
+    EXPECT_EQ(desk.window.newDistance(), Distance(0));
+    desk.send();
+    EXPECT_SHOWN(desk, L" 0", true, L"");
+    EXPECT_EQ(WrongBytes(a, 12, 0), "");
+}
+
+// After the focus went back to the lists, SEND still writes into the accepted file, and the New box stays
+// disabled while SEND empties it.
+TEST(Editing, FocusAwayThenSendStillWrites)
+{
+    TempFolder folder;
+    const auto a = folder.model(L"a.mdl", 12, 5000);
+    Desk desk(folder.path());
+    ASSERT_TRUE(desk.click(L"a.mdl"));
+    desk.type(L"-9");
+    SetFocus(desk.control(ControlId::Dir1));
+    EXPECT_SHOWN(desk, L"", false, L"-9");
+    desk.send();
+    EXPECT_SHOWN(desk, L"-9", false, L"");
+    EXPECT_EQ(WrongBytes(a, 12, -9), "");
+}
+
+TEST(Editing, ValueCarriesToTheNextAcceptedFile)
+{
+    TempFolder folder;
+    const auto a = folder.model(L"one\\a.mdl", 12, 5000);
+    const auto b = folder.model(L"two\\b.mdl", 12, 6000);
+    Desk desk(folder.at(L"one"));
+    ASSERT_TRUE(desk.click(L"a.mdl"));
+    desk.type(L"31");
+    ASSERT_TRUE(desk.openFolder(folder.path().filename().wstring()));
+    ASSERT_TRUE(desk.openFolder(L"two"));
+    ASSERT_TRUE(desk.click(L"b.mdl"));
+    EXPECT_SHOWN(desk, L"6000", true, L"31");
+    desk.send();
+    EXPECT_SHOWN(desk, L" 31", true, L"");
+    EXPECT_EQ(WrongBytes(a, 12, 5000), "");
+    EXPECT_EQ(WrongBytes(b, 12, 31), "");
+}
+
+TEST(Editing, AcceptedThenRejectedThenAcceptedAgain)
+{
+    TempFolder folder;
+    const auto a = folder.model(L"a.mdl", 12, 5000);
+    const auto r = folder.model(L"r.mdl", 201326592, 5000); // the marker's bytes in the wrong order
+    Desk desk(folder.path());
+    ASSERT_TRUE(desk.click(L"a.mdl"));
+    desk.type(L"55");
+    ASSERT_TRUE(desk.click(L"r.mdl"));
+    EXPECT_SHOWN(desk, L"Not TAVO", false, L"55");
+    desk.send();
+    EXPECT_SHOWN(desk, L"Not sent", false, L"55");
+    EXPECT_EQ(WrongBytes(a, 12, 5000), "");
+    EXPECT_EQ(WrongBytes(r, 201326592, 5000), "");
+    ASSERT_TRUE(desk.click(L"a.mdl"));
+    EXPECT_SHOWN(desk, L"5000", true, L"55");
+    desk.send();
+    EXPECT_EQ(WrongBytes(a, 12, 55), "");
+}
+
+// Files that end inside or before the record show what their record reads as.
+struct ShortRow
+{
+    const char* name;
+    std::int64_t length;
+    const wchar_t* label4;
+};
+
+void PrintTo(const ShortRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class ShortFile : public testing::TestWithParam<ShortRow>
+{
+};
+
+// clang-format off
+const ShortRow ShortRows[] = {
+    {"Empty",               0,    L"Not TAVO"},
+    {"EndsBeforeTheMarker", 4000, L"Not TAVO"},
+    {"EndsAfterTheMarker",  4260, L"0"},
+    {"EndsWithTheDistance", 4268, L"-2147483648"},
+};
+// clang-format on
+
+TEST_P(ShortFile, ShowsItsRecordAndGrowsOnlyWhenAccepted)
+{
+    const ShortRow& row = GetParam();
+    TempFolder folder;
+    const auto file = folder.model(L"short.mdl", 12, -2147483647 - 1, row.length);
+    const std::vector<std::uint8_t> before = ReadBytes(file);
+    Desk desk(folder.path());
+    ASSERT_TRUE(desk.click(L"short.mdl"));
+    const bool accepted = std::wstring(row.label4) != L"Not TAVO";
+    EXPECT_SHOWN(desk, row.label4, accepted, L"");
+    desk.send();
+    EXPECT_EQ(desk.label4(), accepted ? L" 0" : L"Not sent");
+    EXPECT_EQ(accepted ? WrongWrite(before, file, 0) : WrongBytes(file, 12, -2147483647 - 1, row.length), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ShortFile, testing::ValuesIn(ShortRows),
+                         [](const testing::TestParamInfo<ShortRow>& info) { return info.param.name; });
+
+// The names a file may have reach that very file: beyond ASCII, and with an unpaired surrogate, which only
+// the WTF-8 form of the path carries to the model library.
+struct NameRow
+{
+    const char* name;
+    const wchar_t* fileName;
+};
+
+void PrintTo(const NameRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class FileName : public testing::TestWithParam<NameRow>
+{
+};
+
+const NameRow NameRows[] = {
+    {"Latin", L"Br\u00fccke.mdl"},
+    {"Cjk", L"\u6a21\u578b.mdl"},
+    {"Supplementary", L"\U0001F309.mdl"},
+    {"LoneSurrogate", L"a\xD800z.mdl"},
+};
+
+TEST_P(FileName, ReachesItsFile)
+{
+    TempFolder folder;
+    const std::wstring name = GetParam().fileName;
+    HANDLE made = CreateFileW(folder.at(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    if (made == INVALID_HANDLE_VALUE)
+        GTEST_SKIP() << "the file system here cannot hold this name";
+    CloseHandle(made);
+    folder.model(name, 12, 5000);
+    const auto plain = folder.model(L"plain.mdl", 12, 5000);
+    Desk desk(folder.path());
+    ASSERT_TRUE(desk.click(name));
+    EXPECT_EQ(desk.window.modelPath(), folder.at(name).wstring());
+    EXPECT_SHOWN(desk, L"5000", true, L"");
+    desk.type(L"12");
+    desk.send();
+    EXPECT_SHOWN(desk, L" 12", true, L"");
+    EXPECT_EQ(WrongBytes(folder.at(name), 12, 12), "");
+    EXPECT_EQ(WrongBytes(plain, 12, 5000), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FileName, testing::ValuesIn(NameRows),
+                         [](const testing::TestParamInfo<NameRow>& info) { return info.param.name; });
+
+// A file in a drive's root, whose folder path ends in "\": ModelPath has that one "\" and no second.
+TEST(Editing, RootFolderModelPathHasOneSeparator)
+{
+    TempFolder folder; // the process's current folder goes back here at the end
+    const wchar_t drive = folder.path().wstring()[0];
+    const std::wstring name = L"vespran-root-" + std::to_wstring(GetCurrentProcessId()) + L".mdl";
+    const std::filesystem::path file = std::wstring{drive, L':', L'\\'} + name;
+    samples::WriteSampleModel(file, 12, 5000);
+    struct Removes
+    {
+        std::filesystem::path file;
+        ~Removes() { std::filesystem::remove(file); }
+    } removes{file};
+    Desk desk(folder.path());
+    ASSERT_TRUE(desk.chooseDrive(drive));
+    ASSERT_TRUE(desk.click(name));
+    EXPECT_EQ(desk.window.modelPath(), file.wstring());
+    EXPECT_SHOWN(desk, L"5000", true, L"");
+    desk.type(L"8");
+    desk.send();
+    EXPECT_EQ(WrongBytes(file, 12, 8), "");
+}
+
+// Label4 draws a Distance on one line, smaller where it does not fit at its own size, and a message at its
+// own size.
+TEST(Editing, Label4FitsADistanceOnOneLine)
+{
+    TempFolder folder;
+    folder.model(L"small.mdl", 12, 5);
+    folder.model(L"wide.mdl", 12, -2147483647 - 1);
+    folder.model(L"other.mdl", 3, 0);
+    Desk desk(folder.path());
+    ASSERT_TRUE(desk.click(L"small.mdl"));
+    EXPECT_DOUBLE_EQ(desk.window.label4Points(), 13.8);
+    ASSERT_TRUE(desk.click(L"wide.mdl"));
+    EXPECT_LT(desk.window.label4Points(), 13.8);
+    EXPECT_GT(desk.window.label4Points(), 4.0);
+    // Drawn in that size, the text's extent fits the label's width.
+    HWND label = desk.control(ControlId::Label4);
+    RECT box{};
+    GetClientRect(label, &box);
+    HDC dc = GetDC(label);
+    HFONT font = CreateWindowFont(desk.window.label4Points(), GetDeviceCaps(dc, LOGPIXELSY));
+    const HGDIOBJ old = SelectObject(dc, font);
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, L"-2147483648", 11, &extent);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    ReleaseDC(label, dc);
+    EXPECT_LE(extent.cx, box.right);
+    ASSERT_TRUE(desk.click(L"other.mdl"));
+    EXPECT_DOUBLE_EQ(desk.window.label4Points(), 13.8);
+}
+
+} // namespace

@@ -1,0 +1,67 @@
+#include "ResultLabel.h"
+
+#include "WindowFont.h"
+
+namespace {
+
+bool IsOneWord(const std::wstring& text)
+{
+    const std::size_t first = text.find_first_not_of(L' ');
+    if (first == std::wstring::npos)
+        return false;
+    const std::size_t last = text.find_last_not_of(L' ');
+    return text.find(L' ', first) > last;
+}
+
+} // namespace
+
+ResultLabel::~ResultLabel()
+{
+    for (HFONT font : {ownFont_, fittedFont_})
+        if (font != nullptr)
+            DeleteObject(font);
+}
+
+void ResultLabel::attach(HWND label)
+{
+    label_ = label;
+    ownFont_ = CreateWindowFont(points_, dpiY_);
+    drawnPoints_ = points_;
+    SendMessageW(label_, WM_SETFONT, reinterpret_cast<WPARAM>(ownFont_), FALSE);
+}
+
+bool ResultLabel::fitsOneLine(const std::wstring& text, HFONT font) const
+{
+    RECT box{};
+    GetClientRect(label_, &box);
+    HDC dc = GetDC(label_);
+    const HGDIOBJ old = SelectObject(dc, font);
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(label_, dc);
+    return extent.cx <= box.right - box.left;
+}
+
+void ResultLabel::setText(const std::wstring& text)
+{
+    constexpr double Step = 0.25;
+    HFONT font = ownFont_;
+    HFONT fitted = nullptr;
+    double points = points_;
+    if (IsOneWord(text)) {
+        while (!fitsOneLine(text, font) && points > Step) {
+            points -= Step;
+            if (fitted != nullptr)
+                DeleteObject(fitted);
+            fitted = font = CreateWindowFont(points, dpiY_);
+        }
+    }
+    SendMessageW(label_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SetWindowTextW(label_, text.c_str());
+    InvalidateRect(label_, nullptr, TRUE);
+    if (fittedFont_ != nullptr)
+        DeleteObject(fittedFont_);
+    fittedFont_ = fitted;
+    drawnPoints_ = points;
+}

@@ -1,0 +1,37 @@
+// Label4, the result: a static text control that breaks a message into lines at its blanks, and draws a text
+// with no blank inside once trimmed (a Distance, with or without its leading blank) on one line, in the same
+// face at the largest size in quarter points, up to its own, that fits the box, since a Distance broken
+// across lines would read as two numbers.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+class ResultLabel
+{
+public:
+    ResultLabel(double points, int dpiY) : points_(points), dpiY_(dpiY) {}
+    ResultLabel(const ResultLabel&) = delete;
+    ResultLabel& operator=(const ResultLabel&) = delete;
+    ~ResultLabel();
+
+    // Takes over `label` (SS_LEFT) and gives it the label's own font.
+    void attach(HWND label);
+
+    // Shows `text` in the font it fits.
+    void setText(const std::wstring& text);
+
+    // The size in points the text is drawn at.
+    double drawnPoints() const { return drawnPoints_; }
+
+private:
+    bool fitsOneLine(const std::wstring& text, HFONT font) const;
+
+    double points_;
+    int dpiY_;
+    HWND label_ = nullptr;
+    HFONT ownFont_ = nullptr;
+    HFONT fittedFont_ = nullptr; // the smaller font a Distance is drawn in, while one is
+    double drawnPoints_ = 0;
+};
