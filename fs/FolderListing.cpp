@@ -15,17 +15,61 @@
 namespace listing {
 namespace {
 
-bool KindMatches(int dirFd, const dirent* entry, EntryKind kind)
+// What the entry is, following links, so that a link counts as what it points to; nothing for a dangling link
+// and for every other kind of entry. Asks stat only where the file system reports no type or a link.
+std::optional<EntryKind> KindOf(int dirFd, const dirent* entry)
 {
     unsigned char type = entry->d_type;
     if (type == DT_UNKNOWN || type == DT_LNK) {
-        // Follows links, so a link counts as what it points to; a dangling link is neither kind.
         struct stat status;
         if (fstatat(dirFd, entry->d_name, &status, 0) != 0)
-            return false;
+            return std::nullopt;
         type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISREG(status.st_mode) ? DT_REG : DT_UNKNOWN;
     }
-    return kind == EntryKind::Folder ? type == DT_DIR : type == DT_REG;
+    if (type == DT_DIR)
+        return EntryKind::Folder;
+    if (type == DT_REG)
+        return EntryKind::RegularFile;
+    return std::nullopt;
+}
+
+// The entries of one kind that a read collects: into `names` (none when that kind is not wanted), those whose
+// names pass `filter` (when given).
+struct Wanted
+{
+    NameList* names;
+    NameFilter filter;
+
+    bool mayTake(QByteArrayView name) const { return names != nullptr && (filter == nullptr || filter(name)); }
+};
+
+// One readdir pass that collects the folders and the regular files wanted. The names are checked before the
+// kind, so that an entry of a name nobody wants costs no stat.
+bool ReadInto(const QByteArray& folder, Wanted folders, Wanted files)
+{
+    DIR* dir = opendir(folder.constData());
+    if (dir == nullptr)
+        return false;
+    const int dirFd = dirfd(dir);
+    errno = 0;
+    while (const dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        const QByteArrayView name(entry->d_name, static_cast<qsizetype>(std::strlen(entry->d_name)));
+        const bool folderWanted = folders.mayTake(name);
+        const bool fileWanted = files.mayTake(name);
+        if (folderWanted || fileWanted) {
+            const std::optional<EntryKind> kind = KindOf(dirFd, entry);
+            if (folderWanted && kind == EntryKind::Folder)
+                folders.names->append(name);
+            else if (fileWanted && kind == EntryKind::RegularFile)
+                files.names->append(name);
+        }
+        errno = 0;
+    }
+    const bool failed = errno != 0;
+    closedir(dir);
+    return !failed;
 }
 
 char LowerAscii(char c)
@@ -89,27 +133,21 @@ void NameList::sortCaseless()
 
 std::optional<NameList> ReadFolder(const QByteArray& folder, EntryKind kind, NameFilter nameFilter)
 {
-    DIR* dir = opendir(folder.constData());
-    if (dir == nullptr)
-        return std::nullopt;
-    const int dirFd = dirfd(dir);
     NameList names;
-    errno = 0;
-    while (const dirent* entry = readdir(dir)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        const QByteArrayView name(entry->d_name, static_cast<qsizetype>(std::strlen(entry->d_name)));
-        if (nameFilter != nullptr && !nameFilter(name))
-            continue;
-        if (KindMatches(dirFd, entry, kind))
-            names.append(name);
-        errno = 0;
-    }
-    const bool failed = errno != 0;
-    closedir(dir);
-    if (failed)
+    const Wanted wanted{&names, nameFilter};
+    const Wanted none{nullptr, nullptr};
+    const bool read = kind == EntryKind::Folder ? ReadInto(folder, wanted, none) : ReadInto(folder, none, wanted);
+    if (!read)
         return std::nullopt;
     return names;
+}
+
+std::optional<FolderEntries> ReadFolderEntries(const QByteArray& folder, NameFilter fileFilter)
+{
+    FolderEntries entries;
+    if (!ReadInto(folder, {&entries.folders, nullptr}, {&entries.files, fileFilter}))
+        return std::nullopt;
+    return entries;
 }
 
 bool IsModelFileName(QByteArrayView name)

@@ -53,6 +53,18 @@ using NameFilter = bool (*)(QByteArrayView name);
 // out. Empty when the folder cannot be opened or read.
 std::optional<NameList> ReadFolder(const QByteArray& folder, EntryKind kind, NameFilter nameFilter = nullptr);
 
+// Both kinds of entry of one folder, from one pass.
+struct FolderEntries
+{
+    NameList folders;
+    NameList files;
+};
+
+// The folders of `folder` and its regular files whose names pass `fileFilter` (when given), as ReadFolder
+// gives each kind, read in one pass: the directory and file lists show the same folder, and a large folder
+// costs most in reading its entries. Empty when the folder cannot be opened or read.
+std::optional<FolderEntries> ReadFolderEntries(const QByteArray& folder, NameFilter fileFilter = nullptr);
+
 // Whether `name` ends in ".mdl" in any letter case.
 bool IsModelFileName(QByteArrayView name);
 

@@ -15,7 +15,13 @@
 class FolderRowDelegate : public QStyledItemDelegate
 {
 public:
-    explicit FolderRowDelegate(DirList* list) : QStyledItemDelegate(list), list_(list) {}
+    // The pictures come from the style, which asks the icon theme for them: fetched once, as the list is
+    // made, and every row drawn from them.
+    explicit FolderRowDelegate(DirList* list)
+        : QStyledItemDelegate(list), list_(list), openIcon_(list->style()->standardIcon(QStyle::SP_DirOpenIcon)),
+          closedIcon_(list->style()->standardIcon(QStyle::SP_DirClosedIcon))
+    {
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
@@ -24,11 +30,6 @@ protected:
         const int openRow = list_->openRowIndex();
         const bool open = index.row() <= openRow;
         const int level = open ? index.row() : openRow + 1;
-        if (openIcon_.isNull()) {
-            // Looked up once: the style searches the icon theme for them.
-            openIcon_ = list_->style()->standardIcon(QStyle::SP_DirOpenIcon);
-            closedIcon_ = list_->style()->standardIcon(QStyle::SP_DirClosedIcon);
-        }
         option->icon = open ? openIcon_ : closedIcon_;
         option->features |= QStyleOptionViewItem::HasDecoration;
         const int size = option->fontMetrics.height();
@@ -38,8 +39,8 @@ protected:
 
 private:
     DirList* list_;
-    mutable QIcon openIcon_;
-    mutable QIcon closedIcon_;
+    const QIcon openIcon_;
+    const QIcon closedIcon_;
 };
 
 DirList::DirList(QWidget* parent) : QListWidget(parent)
@@ -64,21 +65,37 @@ bool DirList::setPath(const QString& path)
         return false;
     if (changed)
         emit Change();
+    forgetFiles();
     return true;
+}
+
+void DirList::forgetFiles()
+{
+    files_.folder.clear();
+    files_.names = listing::NameList();
+    // The watcher stays for the next read; it watches nothing meanwhile.
+    if (files_.watch != nullptr && !files_.watch->directories().isEmpty())
+        files_.watch->removePaths(files_.watch->directories());
 }
 
 bool DirList::openFolder(const QByteArray& folder)
 {
-    auto subfolders = listing::ReadFolder(folder, listing::EntryKind::Folder);
-    if (!subfolders)
+    // The file list follows this list to the folder it opens and is shown from this same read, so the watch
+    // it takes over is set first.
+    files_.follow(folder);
+    auto entries = listing::ReadFolderEntries(folder, &listing::IsModelFileName);
+    if (!entries) {
+        forgetFiles();
         return false;
-    subfolders->sortCaseless();
+    }
+    listing::NameList& subfolders = entries->folders;
+    subfolders.sortCaseless();
 
     const auto drives = mounts::ReadDrives();
     const QByteArray root = mounts::DriveHolding(drives, folder)->mountPoint;
     std::vector<qsizetype> ancestorEnds{root.size()};
     QStringList texts;
-    texts.reserve(subfolders->size() + 8);
+    texts.reserve(subfolders.size() + 8);
     texts.append(paths::DisplayText(root));
     qsizetype at = root == "/" ? 1 : root.size() + 1;
     while (at < folder.size()) {
@@ -89,12 +106,14 @@ bool DirList::openFolder(const QByteArray& folder)
         texts.append(paths::DisplayText(QByteArrayView(folder).sliced(at, end - at)));
         at = end + 1;
     }
-    for (qsizetype i = 0; i < subfolders->size(); ++i)
-        texts.append(paths::DisplayText((*subfolders)[i]));
+    for (qsizetype i = 0; i < subfolders.size(); ++i)
+        texts.append(paths::DisplayText(subfolders[i]));
 
     path_ = folder;
     ancestorEnds_ = std::move(ancestorEnds);
-    subfolders_ = std::move(*subfolders);
+    subfolders_ = std::move(subfolders);
+    files_.folder = folder;
+    files_.names = std::move(entries->files);
     clear();
     addItems(texts);
     setCurrentRow(openRowIndex());
@@ -116,6 +135,7 @@ void DirList::openRow(int row)
     const bool changed = folder != path_;
     if (openFolder(folder) && changed)
         emit Change();
+    forgetFiles();
 }
 
 void DirList::focusInEvent(QFocusEvent* event)

@@ -2,6 +2,7 @@
 // subfolders, drawn as an indented path. A double-click or Enter opens the highlighted folder.
 #pragma once
 
+#include "FileList.h"
 #include "FocusArrival.h"
 #include "FolderListing.h"
 
@@ -28,6 +29,12 @@ public:
     // The open folder as the file system names it.
     const QByteArray& pathBytes() const { return path_; }
 
+    // The model files of the folder just opened, read in the same pass as its subfolders, for the file list
+    // to show it without reading it again: for a handler of the Change that opening raised (or, after
+    // construction, until the next opening), and null once taken or at any other time, so that a later
+    // listing of the folder reads it afresh.
+    FolderFiles* files() { return files_.folder.isEmpty() ? nullptr : &files_; }
+
 signals:
     void Change();
     void GotFocus();
@@ -50,5 +57,8 @@ private:
     QByteArray path_;
     std::vector<qsizetype> ancestorEnds_; // length of the path of each row up to the open folder's
     listing::NameList subfolders_;
+    void forgetFiles();
+
+    FolderFiles files_; // of the open folder, until the Change of its opening has been handled
     FocusArrival focus_;
 };

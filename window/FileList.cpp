@@ -9,12 +9,35 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
-FileList::FileList(QWidget* parent) : QListWidget(parent), watcher_(new QFileSystemWatcher(this))
+namespace {
+
+// A watch already on the folder is kept: adding one walks every entry the kernel holds for the folder.
+void Follow(QFileSystemWatcher& watcher, const QByteArray& folder)
+{
+    const QStringList followed = watcher.directories();
+    if (followed == QStringList(QFile::decodeName(folder)))
+        return;
+    if (!followed.isEmpty())
+        watcher.removePaths(followed);
+    // The watcher takes text; a folder whose name the text cannot carry is listed but not followed.
+    if (paths::TextCarriesBytes(folder))
+        watcher.addPath(QFile::decodeName(folder));
+}
+
+} // namespace
+
+void FolderFiles::follow(const QByteArray& folder)
+{
+    if (watch == nullptr)
+        watch = std::make_unique<QFileSystemWatcher>();
+    Follow(*watch, folder);
+}
+
+FileList::FileList(QWidget* parent, FolderFiles* start) : QListWidget(parent)
 {
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &FileList::relist);
-    list(paths::CurrentFolder());
+    list(paths::CurrentFolder(), start);
 }
 
 QString FileList::path() const
@@ -22,9 +45,9 @@ QString FileList::path() const
     return paths::TextFromBytes(path_);
 }
 
-void FileList::setPath(const QString& path)
+void FileList::setPath(const QString& path, FolderFiles* files)
 {
-    list(paths::Clean(paths::BytesFromText(path), path_.isEmpty() ? "/" : path_));
+    list(paths::Clean(paths::BytesFromText(path), path_.isEmpty() ? "/" : path_), files);
 }
 
 QString FileList::fileName() const
@@ -38,35 +61,53 @@ QByteArray FileList::fileNameBytes() const
     return row >= 0 ? names_[row].toByteArray() : QByteArray();
 }
 
-void FileList::list(const QByteArray& folder)
+void FileList::list(const QByteArray& folder, FolderFiles* files)
 {
-    // Followed before it is read, so that a change made while it is read still brings a relist.
-    follow(folder);
-    auto names = listing::ReadFolder(folder, listing::EntryKind::RegularFile, &listing::IsModelFileName);
-    listing::NameList sorted = names ? std::move(*names) : listing::NameList();
-    sorted.sortCaseless();
+    listing::NameList names;
+    if (files != nullptr && files->folder == folder) {
+        // Read by another list, with the folder watched from before that read on: it serves this list as well.
+        // That list gets this list's watch back for its next read, so no watcher is made or closed per folder
+        // (closing one waits for the kernel to retire its watch, at times for milliseconds).
+        swapWatch(files->watch);
+        names = std::move(files->names);
+        files->folder.clear();
+    } else {
+        // Followed before it is read, so that a change made while it is read still brings a relist.
+        follow(folder);
+        if (auto read = listing::ReadFolder(folder, listing::EntryKind::RegularFile, &listing::IsModelFileName))
+            names = std::move(*read);
+    }
+    names.sortCaseless();
     QStringList texts;
-    texts.reserve(sorted.size());
-    for (qsizetype i = 0; i < sorted.size(); ++i)
-        texts.append(paths::DisplayText(sorted[i]));
+    texts.reserve(names.size());
+    for (qsizetype i = 0; i < names.size(); ++i)
+        texts.append(paths::DisplayText(names[i]));
     path_ = folder;
-    names_ = std::move(sorted);
+    names_ = std::move(names);
     clear();
     addItems(texts);
 }
 
 void FileList::follow(const QByteArray& folder)
 {
-    // A relist keeps the watch it has: adding one walks every entry the kernel holds for the folder.
-    const QString text = QFile::decodeName(folder);
-    const QStringList followed = watcher_->directories();
-    if (followed == QStringList(text))
-        return;
-    if (!followed.isEmpty())
-        watcher_->removePaths(followed);
-    // The watcher takes text; a folder whose name the text cannot carry is listed but not followed.
-    if (paths::TextCarriesBytes(folder))
-        watcher_->addPath(text);
+    if (watcher_ == nullptr) {
+        std::unique_ptr<QFileSystemWatcher> made = std::make_unique<QFileSystemWatcher>();
+        swapWatch(made);
+    }
+    Follow(*watcher_, folder);
+}
+
+void FileList::swapWatch(std::unique_ptr<QFileSystemWatcher>& other)
+{
+    QFileSystemWatcher* given = other.release();
+    if (watcher_ != nullptr) {
+        disconnect(watcher_, nullptr, this, nullptr);
+        watcher_->setParent(nullptr);
+        other.reset(watcher_);
+    }
+    watcher_ = given;
+    watcher_->setParent(this);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &FileList::relist);
 }
 
 void FileList::relist()

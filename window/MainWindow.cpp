@@ -81,7 +81,8 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Custo
     Text1->setEnabled(false);
     Drive1 = Make(new DriveList(this), "Drive1", twips, 120, 840, 2772, 288);
     Dir1 = Make(new DirList(this), "Dir1", twips, 120, 1320, 2772, 2400);
-    File1 = Make(new FileList(this), "File1", twips, 120, 3840, 2772, 624);
+    // Both lists start in the current folder, which Dir1 has just read for File1 as well.
+    File1 = Make(new FileList(this, Dir1->files()), "File1", twips, 120, 3840, 2772, 624);
     Command1 = MakeButton(this, "Command1", "EXIT", twips, 3120, 840, 1095, 495);
     Label3 = MakeLabel(this, "Label3", QStringLiteral("Highlight MDL file, enter new   Distance value, click SEND. "),
                        9.6, twips, 600, 120, 3012, 492);

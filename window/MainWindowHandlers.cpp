@@ -52,7 +52,7 @@ void MainWindow::Drive1_GotFocus()
 
 void MainWindow::Dir1_Change()
 {
-    File1->setPath(Dir1->path());
+    File1->setPath(Dir1->path(), Dir1->files());
 }
 
 void MainWindow::Dir1_GotFocus()

@@ -38,6 +38,8 @@ private slots:
     void sortCaseless();
     void readFolderKinds();
     void unreadableFolderGivesNothing();
+    void readFolderEntries_data();
+    void readFolderEntries();
 };
 
 void FolderListingTest::sortCaseless_data()
@@ -113,6 +115,50 @@ void FolderListingTest::unreadableFolderGivesNothing()
     tree.file("plain");
     QVERIFY(!listing::ReadFolder(tree.at("missing"), listing::EntryKind::Folder));
     QVERIFY(!listing::ReadFolder(tree.at("plain"), listing::EntryKind::Folder));
+}
+
+void FolderListingTest::readFolderEntries_data()
+{
+    QTest::addColumn<bool>("modelsOnly");
+    QTest::addColumn<QList<QByteArray>>("files");
+    QTest::newRow("model files") << true << QList<QByteArray>{"a.mdl", "B.MDL", "to-a.mdl"};
+    QTest::newRow("every regular file") << false << QList<QByteArray>{"a.mdl", "B.MDL", "c.txt", "to-a.mdl"};
+}
+
+// One pass gives each kind as the read of that kind alone does; the filter sorts out files, never folders.
+void FolderListingTest::readFolderEntries()
+{
+    QFETCH(bool, modelsOnly);
+    QFETCH(QList<QByteArray>, files);
+
+    FolderTree tree;
+    tree.folder("sub");
+    tree.folder("folder.mdl");
+    tree.folder(".hidden");
+    tree.file("a.mdl");
+    tree.file("B.MDL");
+    tree.file("c.txt");
+    tree.file(".hidden.mdl");
+    tree.fifo("pipe.mdl");
+    tree.link("to-sub", tree.at("sub"));
+    tree.link("to-a.mdl", tree.at("a.mdl"));
+    tree.link("dead.mdl", tree.at("nowhere"));
+    const listing::NameFilter filter = modelsOnly ? &listing::IsModelFileName : nullptr;
+
+    auto entries = listing::ReadFolderEntries(tree.root(), filter);
+    QVERIFY(entries);
+    entries->folders.sortCaseless();
+    entries->files.sortCaseless();
+    QCOMPARE(Names(entries->folders), (QList<QByteArray>{"folder.mdl", "sub", "to-sub"}));
+    QCOMPARE(Names(entries->files), files);
+
+    auto alone = listing::ReadFolder(tree.root(), listing::EntryKind::RegularFile, filter);
+    QVERIFY(alone);
+    alone->sortCaseless();
+    QCOMPARE(Names(*alone), files);
+
+    QVERIFY(!listing::ReadFolderEntries(tree.at("missing"), filter));
+    QVERIFY(!listing::ReadFolderEntries(tree.at("c.txt"), filter));
 }
 
 QTEST_APPLESS_MAIN(FolderListingTest)

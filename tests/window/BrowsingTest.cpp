@@ -64,6 +64,8 @@ private slots:
     void enterOpensTheHighlightedFolder();
     void aFolderThatCannotBeReadKeepsTheOpenOne();
     void folderChangeLeavesNoFileSelected();
+    void afterAFolderChangeFile1HoldsTheFoldersModelFiles_data();
+    void afterAFolderChangeFile1HoldsTheFoldersModelFiles();
 };
 
 void BrowsingTest::drivesAreTheMountTablesRealFileSystems()
@@ -348,6 +350,50 @@ void BrowsingTest::folderChangeLeavesNoFileSelected()
     QVERIFY(desk.file1->selectedItems().isEmpty());
     QVERIFY(desk.file1->fileName().isEmpty());
     QCOMPARE(clicks.count(), 1);
+}
+
+void BrowsingTest::afterAFolderChangeFile1HoldsTheFoldersModelFiles_data()
+{
+    QTest::addColumn<bool>("byDrive"); // else by a double-click in Dir1
+    QTest::newRow("folder opened in Dir1") << false;
+    QTest::newRow("drive chosen in Drive1") << true;
+}
+
+// File1 is shown from the read Dir1 made of the folder: the folder's regular files ending in ".mdl" and nothing
+// else, and from then on it follows the folder by itself.
+void BrowsingTest::afterAFolderChangeFile1HoldsTheFoldersModelFiles()
+{
+    QFETCH(bool, byDrive);
+
+    Drives drives;
+    const QByteArray folder = byDrive ? "driveB" : "driveA/sub";
+    drives.tree.folder("driveA/sub");
+    drives.tree.model("driveA/a.mdl", 12, 1);
+    drives.tree.folder("elsewhere");
+    drives.tree.file("elsewhere/target");
+    for (const char* name : {"m.mdl", "UP.MDL", "notes.txt", "m.mdl.bak", ".hidden.mdl"})
+        drives.tree.file(folder + '/' + name);
+    drives.tree.folder(folder + "/folder.mdl");
+    drives.tree.fifo(folder + "/pipe.mdl");
+    drives.tree.link(folder + "/link.mdl", drives.tree.at("elsewhere/target"));
+    drives.tree.link(folder + "/dead.mdl", drives.tree.at("nowhere"));
+    Desk desk(drives.tree.at("driveA"));
+    QVERIFY(desk.open());
+    QCOMPARE(Names(*desk.file1), QStringList{"a.mdl"});
+
+    if (byDrive)
+        QTest::keyClick(desk.drive1, Qt::Key_Down);
+    else
+        QVERIFY(desk.openFolder(QStringLiteral("sub")));
+    QCOMPARE(desk.dir1->path(), drives.tree.text(folder));
+    QVERIFY(Names(*desk.dir1).contains(QStringLiteral("folder.mdl")));
+    QCOMPARE(desk.file1->path(), drives.tree.text(folder));
+    QCOMPARE(Names(*desk.file1), (QStringList{"link.mdl", "m.mdl", "UP.MDL"}));
+
+    drives.tree.model(folder + "/new.mdl", 12, 2);
+    QTRY_COMPARE(Names(*desk.file1), (QStringList{"link.mdl", "m.mdl", "new.mdl", "UP.MDL"}));
+    drives.tree.remove(folder + "/m.mdl");
+    QTRY_COMPARE(Names(*desk.file1), (QStringList{"link.mdl", "new.mdl", "UP.MDL"}));
 }
 
 QTEST_MAIN(BrowsingTest)

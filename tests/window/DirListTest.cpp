@@ -4,7 +4,64 @@
 #include "PathText.h"
 #include "WindowTestSupport.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QIcon>
+#include <QImage>
+#include <QProxyStyle>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace {
+
+const QColor OpenColour(220, 0, 0);
+const QColor ClosedColour(0, 0, 220);
+
+QImage Solid(const QColor& colour)
+{
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+}
+
+// The pixels of `image` inside `rect` that are `colour`, give or take what smoothing a picture leaves.
+int PixelsOf(const QImage& image, const QRect& rect, const QColor& colour)
+{
+    int found = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (qAbs(pixel.red() - colour.red()) < 30 && qAbs(pixel.green() - colour.green()) < 30 &&
+                qAbs(pixel.blue() - colour.blue()) < 30)
+                ++found;
+        }
+    return found;
+}
+
+// A style whose folder pictures are of colours of its own.
+class ColouredFolders : public QProxyStyle
+{
+public:
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (which == SP_DirOpenIcon)
+            return QIcon(QPixmap::fromImage(Solid(OpenColour)));
+        if (which == SP_DirClosedIcon)
+            return QIcon(QPixmap::fromImage(Solid(ClosedColour)));
+        return QProxyStyle::standardIcon(which, option, widget);
+    }
+};
+
+enum class Pictures
+{
+    IconTheme, // a desktop's icon theme, which the style asks
+    Style,     // the style's own
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Pictures)
 
 class DirListTest : public QObject
 {
@@ -15,6 +72,9 @@ private slots:
     void setPath();
     void settingTheSameFolderRaisesNoChange();
     void folderThatIsNotUtf8CanBeOpened();
+    void filesOfAnOpeningAreGivenForItsChangeAlone();
+    void rowsShowTheFolderPicturesOfTheThemeOrStyle_data();
+    void rowsShowTheFolderPicturesOfTheThemeOrStyle();
 };
 
 void DirListTest::rowsAreAncestorsThenSubfolders()
@@ -105,6 +165,104 @@ void DirListTest::folderThatIsNotUtf8CanBeOpened()
     QVERIFY(list.setPath(paths::TextFromBytes(tree.at("d\xff"))));
     QCOMPARE(list.pathBytes(), tree.at("d\xff"));
     QCOMPARE(Names(list).last(), QStringLiteral("inside"));
+}
+
+// The model files read with the subfolders are for a handler of the Change; no later listing finds them.
+void DirListTest::filesOfAnOpeningAreGivenForItsChangeAlone()
+{
+    FolderTree tree;
+    tree.folder("a");
+    tree.folder("a/sub");
+    tree.file("a/m.mdl");
+    tree.file("a/notes.txt");
+    tree.folder("b");
+    tree.file("b/b.mdl");
+    const InFolder inTree(tree.at("b"));
+    DirList list;
+    // Made as the list opened the current folder, for a file list made next to it.
+    QVERIFY(list.files());
+    QCOMPARE(list.files()->folder, tree.at("b"));
+
+    QByteArray folder;
+    QList<QByteArray> names;
+    int changes = 0;
+    connect(&list, &DirList::Change, this, [&] {
+        ++changes;
+        if (const FolderFiles* files = list.files()) {
+            folder = files->folder;
+            for (qsizetype i = 0; i < files->names.size(); ++i)
+                names.append(files->names[i].toByteArray());
+        }
+    });
+    QVERIFY(list.setPath(tree.text("a")));
+    QCOMPARE(changes, 1);
+    QCOMPARE(folder, tree.at("a"));
+    QCOMPARE(names, QList<QByteArray>{"m.mdl"});
+    QVERIFY(!list.files());
+
+    // Read again without a Change: nothing is kept for later.
+    QVERIFY(list.setPath(tree.text("a")));
+    QCOMPARE(changes, 1);
+    QVERIFY(!list.files());
+    QVERIFY(!list.setPath(tree.text("missing")));
+    QVERIFY(!list.files());
+}
+
+void DirListTest::rowsShowTheFolderPicturesOfTheThemeOrStyle_data()
+{
+    QTest::addColumn<Pictures>("pictures");
+    QTest::newRow("icon theme") << Pictures::IconTheme;
+    QTest::newRow("style") << Pictures::Style;
+}
+
+// The open folder and those above it show the open folder picture, the subfolders the closed one, both as the
+// desktop gives them: from its icon theme where it has one, else from the style.
+void DirListTest::rowsShowTheFolderPicturesOfTheThemeOrStyle()
+{
+    QFETCH(Pictures, pictures);
+
+    QTemporaryDir themes;
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+    const QString styleName = QApplication::style()->name();
+    const auto restore = qScopeGuard([&] {
+        QIcon::setThemeSearchPaths(searchPaths);
+        QIcon::setThemeName(themeName);
+        QApplication::setStyle(styleName);
+    });
+    if (pictures == Pictures::IconTheme) {
+        const QString theme = themes.path() + QStringLiteral("/coloured");
+        QVERIFY(QDir().mkpath(theme + QStringLiteral("/16x16/places")));
+        QFile index(theme + QStringLiteral("/index.theme"));
+        QVERIFY(index.open(QIODevice::WriteOnly));
+        index.write("[Icon Theme]\nName=coloured\nDirectories=16x16/places\n\n"
+                    "[16x16/places]\nSize=16\nContext=Places\nType=Threshold\n");
+        index.close();
+        QVERIFY(Solid(OpenColour).save(theme + QStringLiteral("/16x16/places/folder-open.png")));
+        QVERIFY(Solid(ClosedColour).save(theme + QStringLiteral("/16x16/places/folder.png")));
+        QIcon::setThemeSearchPaths({themes.path()});
+        QIcon::setThemeName(QStringLiteral("coloured"));
+    } else {
+        QApplication::setStyle(new ColouredFolders);
+    }
+
+    FolderTree tree;
+    tree.folder("open");
+    tree.folder("open/sub");
+    DirList list;
+    QVERIFY(list.setPath(tree.text("open")));
+    list.resize(400, 400);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    const QImage shot = list.viewport()->grab().toImage();
+    // Neither row is the highlighted one, whose picture the highlight tints.
+    const QRect top = list.visualItemRect(list.item(0));
+    const QRect subfolder = list.visualItemRect(list.item(list.count() - 1));
+    QCOMPARE(list.item(list.count() - 1)->text(), QStringLiteral("sub"));
+    QVERIFY(PixelsOf(shot, top, OpenColour) > 20);
+    QCOMPARE(PixelsOf(shot, top, ClosedColour), 0);
+    QVERIFY(PixelsOf(shot, subfolder, ClosedColour) > 20);
+    QCOMPARE(PixelsOf(shot, subfolder, OpenColour), 0);
 }
 
 QTEST_MAIN(DirListTest)

@@ -1,6 +1,7 @@
 // The file list on its own: which entries it lists and in what order, when it raises Click, following its
 // folder, and names that are not UTF-8. What assistive technology sees of it is in AccessibilityTest.
 #include "FileList.h"
+#include "DirList.h"
 #include "PathText.h"
 #include "WindowTestSupport.h"
 
@@ -77,6 +78,8 @@ private slots:
     void folderThatIsNotUtf8IsListed();
     void unreadableFolderListsNothing();
     void rootFolderPathEndsInSeparator();
+    void showsTheFolderListsReadAndFollowsWhatChangesAfterIt();
+    void aReadOfAnotherFolderIsNotShown();
 };
 
 void FileListTest::matching_data()
@@ -428,6 +431,57 @@ void FileListTest::rootFolderPathEndsInSeparator()
     FolderTree tree;
     list.setPath(tree.text("") + u'/');
     QCOMPARE(list.path(), tree.text(""));
+}
+
+// The file list shown from the read the folder list made as it opened the folder: the folder is read once, and
+// a file made after that read, before the file list took it over, still reaches the list.
+void FileListTest::showsTheFolderListsReadAndFollowsWhatChangesAfterIt()
+{
+    FolderTree tree;
+    tree.folder("open");
+    tree.folder("open/folder.mdl");
+    tree.file("open/a.mdl");
+    tree.file("open/b.txt");
+    DirList dir;
+    FileList list;
+    connect(&dir, &DirList::Change, this, [&] {
+        tree.file("open/late.mdl");
+        list.setPath(dir.path(), dir.files());
+    });
+
+    QVERIFY(dir.setPath(tree.text("open")));
+    QCOMPARE(list.path(), tree.text("open"));
+    QCOMPARE(Names(list), QStringList{"a.mdl"});
+    // The read serves that one Change only.
+    QVERIFY(!dir.files());
+    QTRY_COMPARE(Names(list), (QStringList{"a.mdl", "late.mdl"}));
+
+    // Changes from then on come through the watch the list took over, each read afresh.
+    tree.file("open/z.MDL");
+    tree.folder("open/new.mdl");
+    QTRY_COMPARE(Names(list), (QStringList{"a.mdl", "late.mdl", "z.MDL"}));
+    tree.remove("open/a.mdl");
+    QTRY_COMPARE(Names(list), (QStringList{"late.mdl", "z.MDL"}));
+}
+
+void FileListTest::aReadOfAnotherFolderIsNotShown()
+{
+    FolderTree tree;
+    tree.folder("a");
+    tree.folder("b");
+    tree.file("a/a.mdl");
+    tree.file("b/b.mdl");
+    DirList dir;
+    FileList list;
+    connect(&dir, &DirList::Change, this, [&] { list.setPath(tree.text("a"), dir.files()); });
+    QVERIFY(dir.setPath(tree.text("b")));
+
+    QCOMPARE(list.path(), tree.text("a"));
+    QCOMPARE(Names(list), QStringList{"a.mdl"});
+    // It follows its own folder, not the one of the read it was handed.
+    tree.file("b/c.mdl");
+    tree.file("a/d.mdl");
+    QTRY_COMPARE(Names(list), (QStringList{"a.mdl", "d.mdl"}));
 }
 
 QTEST_MAIN(FileListTest)

@@ -19,6 +19,7 @@ private slots:
     void controlsAreCreatedInOrderWithTheirNames();
     void startStateIsAsBuilt();
     void startsWithoutAskingAMountThatMayBlock();
+    void file1StartsWithTheModelFilesAndFollowsThem();
 };
 
 void StartupTest::controlsAreCreatedInOrderWithTheirNames()
@@ -100,6 +101,33 @@ void StartupTest::startsWithoutAskingAMountThatMayBlock()
     drive1->hidePopup();
     QCOMPARE(daemon.attributeRequests("/"), before);
     QVERIFY(drive1->findText(QString::fromStdString(daemon.root())) >= 0);
+}
+
+// Both lists start from one read of the current folder: File1 gets its regular files ending in ".mdl" and nothing
+// else, and follows the folder from the start.
+void StartupTest::file1StartsWithTheModelFilesAndFollowsThem()
+{
+    FolderTree tree;
+    tree.folder("here");
+    tree.folder("elsewhere");
+    tree.file("elsewhere/target");
+    for (const char* name : {"m.mdl", "UP.MDL", "notes.txt", "m.mdl.bak", ".hidden.mdl"})
+        tree.file("here/" + QByteArray(name));
+    tree.folder("here/folder.mdl");
+    tree.fifo("here/pipe.mdl");
+    tree.link("here/link.mdl", tree.at("elsewhere/target"));
+    tree.link("here/dead.mdl", tree.at("nowhere"));
+    const InFolder inTree(tree.at("here"));
+
+    MainWindow window;
+    QVERIFY(ShowActive(window));
+    auto* file1 = Find<FileList>(window, "File1");
+    QCOMPARE(file1->path(), tree.text("here"));
+    QCOMPARE(Names(*file1), (QStringList{"link.mdl", "m.mdl", "UP.MDL"}));
+    QVERIFY(Names(*Find<DirList>(window, "Dir1")).contains(QStringLiteral("folder.mdl")));
+
+    tree.file("here/new.mdl");
+    QTRY_COMPARE(Names(*file1), (QStringList{"link.mdl", "m.mdl", "new.mdl", "UP.MDL"}));
 }
 
 QTEST_MAIN(StartupTest)
