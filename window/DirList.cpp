@@ -6,20 +6,42 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
+
+namespace {
+
+// The folder picture `which` as the style gives it. The style asks the desktop's icon theme first; where the
+// desktop names none, the theme is the toolkit's generic fallback (hicolor on X11), which holds application
+// icons and no folders, and asking it reads its index of thousands of lines and looks in every folder it
+// lists, a third of start-up, to end with the style's own picture all the same. There the style is asked
+// for its own picture straight away: the desktop's settings are left out of that one question, which the
+// style answers at once, and put back before anything else can read them.
+QIcon FolderPicture(const QStyle* style, QStyle::StandardPixmap which)
+{
+    if (QIcon::themeName() != QIcon::fallbackThemeName())
+        return style->standardIcon(which);
+    const bool desktopAware = QGuiApplication::desktopSettingsAware();
+    QGuiApplication::setDesktopSettingsAware(false);
+    QIcon picture = style->standardIcon(which);
+    QGuiApplication::setDesktopSettingsAware(desktopAware);
+    return picture;
+}
+
+} // namespace
 
 // Draws each row indented by its depth, with an open folder in front of the path to the open folder and a
 // closed one in front of its subfolders. Kept out of the items so that filling a large list stays cheap.
 class FolderRowDelegate : public QStyledItemDelegate
 {
 public:
-    // The pictures come from the style, which asks the icon theme for them: fetched once, as the list is
-    // made, and every row drawn from them.
+    // The pictures come from the style, or from the icon theme it asks: fetched once, as the list is made,
+    // and every row drawn from them.
     explicit FolderRowDelegate(DirList* list)
-        : QStyledItemDelegate(list), list_(list), openIcon_(list->style()->standardIcon(QStyle::SP_DirOpenIcon)),
-          closedIcon_(list->style()->standardIcon(QStyle::SP_DirClosedIcon))
+        : QStyledItemDelegate(list), list_(list), openIcon_(FolderPicture(list->style(), QStyle::SP_DirOpenIcon)),
+          closedIcon_(FolderPicture(list->style(), QStyle::SP_DirClosedIcon))
     {
     }
 

@@ -8,8 +8,8 @@
 #include <QDir>
 #include <QIcon>
 #include <QImage>
+#include <QPainter>
 #include <QProxyStyle>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -38,6 +38,63 @@ int PixelsOf(const QImage& image, const QRect& rect, const QColor& colour)
         }
     return found;
 }
+
+// Whether `picture`, drawn over `background`, is somewhere inside `rect` of `image`, give or take rounding.
+bool Shows(const QImage& image, const QRect& rect, const QPixmap& picture, const QColor& background)
+{
+    QImage drawn(picture.size(), QImage::Format_ARGB32);
+    drawn.fill(background);
+    QPainter(&drawn).drawPixmap(0, 0, picture);
+    const auto near = [](QRgb a, QRgb b) {
+        return qAbs(qRed(a) - qRed(b)) < 8 && qAbs(qGreen(a) - qGreen(b)) < 8 && qAbs(qBlue(a) - qBlue(b)) < 8;
+    };
+    const QImage shown = image.convertToFormat(QImage::Format_ARGB32);
+    for (int top = rect.top(); top + drawn.height() - 1 <= rect.bottom(); ++top)
+        for (int left = rect.left(); left + drawn.width() - 1 <= rect.right(); ++left) {
+            bool same = true;
+            for (int y = 0; same && y < drawn.height(); ++y)
+                for (int x = 0; same && x < drawn.width(); ++x)
+                    same = near(shown.pixel(left + x, top + y), drawn.pixel(x, y));
+            if (same)
+                return true;
+        }
+    return false;
+}
+
+// An icon theme folder as the desktop finds them: `name`, with an index of its one folder of 16-pixel places.
+void WriteIconTheme(const QString& folder, const QByteArray& name)
+{
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/16x16/places")));
+    QFile index(folder + QStringLiteral("/index.theme"));
+    QVERIFY(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=" + name +
+                "\nDirectories=16x16/places\n\n"
+                "[16x16/places]\nSize=16\nContext=Places\nType=Threshold\n");
+}
+
+// The icon theme settings a test changes, put back as they were when it ends.
+class IconThemeSettings
+{
+public:
+    IconThemeSettings()
+        : searchPaths_(QIcon::themeSearchPaths()), name_(QIcon::themeName()), fallback_(QIcon::fallbackThemeName()),
+          style_(QApplication::style()->name())
+    {
+    }
+    ~IconThemeSettings()
+    {
+        QIcon::setThemeSearchPaths(searchPaths_);
+        QIcon::setThemeName(name_);
+        QIcon::setFallbackThemeName(fallback_);
+        QApplication::setStyle(style_);
+    }
+
+private:
+    const QStringList searchPaths_;
+    const QString name_;
+    const QString fallback_;
+    const QString style_;
+};
 
 // A style whose folder pictures are of colours of its own.
 class ColouredFolders : public QProxyStyle
@@ -75,6 +132,7 @@ private slots:
     void filesOfAnOpeningAreGivenForItsChangeAlone();
     void rowsShowTheFolderPicturesOfTheThemeOrStyle_data();
     void rowsShowTheFolderPicturesOfTheThemeOrStyle();
+    void withOnlyTheGenericFallbackThemeRowsShowTheStylesOwnPictures();
 };
 
 void DirListTest::rowsAreAncestorsThenSubfolders()
@@ -211,8 +269,13 @@ void DirListTest::filesOfAnOpeningAreGivenForItsChangeAlone()
 void DirListTest::rowsShowTheFolderPicturesOfTheThemeOrStyle_data()
 {
     QTest::addColumn<Pictures>("pictures");
-    QTest::newRow("icon theme") << Pictures::IconTheme;
-    QTest::newRow("style") << Pictures::Style;
+    // Whether the toolkit's generic fallback theme, hicolor, is there too, as on a desktop of X11: behind the
+    // desktop's own theme, or as the only one where the desktop names none.
+    QTest::addColumn<bool>("genericFallback");
+    QTest::newRow("icon theme") << Pictures::IconTheme << false;
+    QTest::newRow("style") << Pictures::Style << false;
+    QTest::newRow("icon theme, generic fallback behind it") << Pictures::IconTheme << true;
+    QTest::newRow("style, generic fallback as the only theme") << Pictures::Style << true;
 }
 
 // The open folder and those above it show the open folder picture, the subfolders the closed one, both as the
@@ -220,27 +283,22 @@ void DirListTest::rowsShowTheFolderPicturesOfTheThemeOrStyle_data()
 void DirListTest::rowsShowTheFolderPicturesOfTheThemeOrStyle()
 {
     QFETCH(Pictures, pictures);
+    QFETCH(bool, genericFallback);
 
     QTemporaryDir themes;
-    const QStringList searchPaths = QIcon::themeSearchPaths();
-    const QString themeName = QIcon::themeName();
-    const QString styleName = QApplication::style()->name();
-    const auto restore = qScopeGuard([&] {
-        QIcon::setThemeSearchPaths(searchPaths);
-        QIcon::setThemeName(themeName);
-        QApplication::setStyle(styleName);
-    });
+    const IconThemeSettings settings;
+    QIcon::setThemeSearchPaths({themes.path()});
+    if (genericFallback) {
+        // Application icons only, as the toolkit finds it on a desktop of no icon theme.
+        WriteIconTheme(themes.path() + QStringLiteral("/hicolor"), "Hicolor");
+        QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
+        QIcon::setThemeName(QStringLiteral("hicolor"));
+    }
     if (pictures == Pictures::IconTheme) {
         const QString theme = themes.path() + QStringLiteral("/coloured");
-        QVERIFY(QDir().mkpath(theme + QStringLiteral("/16x16/places")));
-        QFile index(theme + QStringLiteral("/index.theme"));
-        QVERIFY(index.open(QIODevice::WriteOnly));
-        index.write("[Icon Theme]\nName=coloured\nDirectories=16x16/places\n\n"
-                    "[16x16/places]\nSize=16\nContext=Places\nType=Threshold\n");
-        index.close();
+        WriteIconTheme(theme, "coloured");
         QVERIFY(Solid(OpenColour).save(theme + QStringLiteral("/16x16/places/folder-open.png")));
         QVERIFY(Solid(ClosedColour).save(theme + QStringLiteral("/16x16/places/folder.png")));
-        QIcon::setThemeSearchPaths({themes.path()});
         QIcon::setThemeName(QStringLiteral("coloured"));
     } else {
         QApplication::setStyle(new ColouredFolders);
@@ -263,6 +321,42 @@ void DirListTest::rowsShowTheFolderPicturesOfTheThemeOrStyle()
     QCOMPARE(PixelsOf(shot, top, ClosedColour), 0);
     QVERIFY(PixelsOf(shot, subfolder, ClosedColour) > 20);
     QCOMPARE(PixelsOf(shot, subfolder, OpenColour), 0);
+}
+
+// Where the generic fallback is the only icon theme and holds no folders, the rows show exactly the pictures
+// the style gives when asked for them.
+void DirListTest::withOnlyTheGenericFallbackThemeRowsShowTheStylesOwnPictures()
+{
+    QTemporaryDir themes;
+    const IconThemeSettings settings;
+    WriteIconTheme(themes.path() + QStringLiteral("/hicolor"), "Hicolor");
+    QIcon::setThemeSearchPaths({themes.path()});
+    QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
+    QIcon::setThemeName(QStringLiteral("hicolor"));
+
+    FolderTree tree;
+    tree.folder("open");
+    tree.folder("open/sub");
+    DirList list;
+    QVERIFY(list.setPath(tree.text("open")));
+    list.resize(400, 400);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    const QImage shot = list.viewport()->grab().toImage();
+    const int side = list.fontMetrics().height();
+    const QPixmap open = list.style()->standardIcon(QStyle::SP_DirOpenIcon).pixmap(QSize(side, side));
+    const QPixmap closed = list.style()->standardIcon(QStyle::SP_DirClosedIcon).pixmap(QSize(side, side));
+    QVERIFY(!open.isNull());
+    QVERIFY(!closed.isNull());
+    const QColor background = list.palette().color(QPalette::Base);
+    // Neither row is the highlighted one, whose picture the highlight tints.
+    const QRect top = list.visualItemRect(list.item(0));
+    const QRect subfolder = list.visualItemRect(list.item(list.count() - 1));
+    QCOMPARE(list.item(list.count() - 1)->text(), QStringLiteral("sub"));
+    QVERIFY(Shows(shot, top, open, background));
+    QVERIFY(!Shows(shot, top, closed, background));
+    QVERIFY(Shows(shot, subfolder, closed, background));
+    QVERIFY(!Shows(shot, subfolder, open, background));
 }
 
 QTEST_MAIN(DirListTest)
