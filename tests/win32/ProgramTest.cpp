@@ -1,5 +1,6 @@
 // The program file itself: started as a user starts it, it opens its window with the ten controls, and EXIT
-// ends the process with code 0.
+// ends the process with code 0. It carries its icon, its version and the manifest that asks for the current
+// common controls and says the window scales itself.
 #include "ControlIds.h"
 #include "ProgramFile.h"
 
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #ifndef VESPRAN_EXE
 #error "VESPRAN_EXE names the program file"
@@ -64,6 +67,62 @@ TEST(Program, OpensItsWindowAndExitEndsIt)
     EXPECT_EQ(code, 0u);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
+}
+
+// The resource `id` of `type` in `module`, as bytes; empty when the program does not carry it.
+std::string_view Resource(HMODULE module, int id, LPCWSTR type)
+{
+    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), type);
+    if (found == nullptr)
+        return {};
+    return {static_cast<const char*>(LockResource(LoadResource(module, found))), SizeofResource(module, found)};
+}
+
+TEST(Program, CarriesItsIconVersionAndManifest)
+{
+    HMODULE program = LoadLibraryExW(VESPRAN_EXE, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(program, nullptr);
+
+    // The icon group: 16, 32 and 48 pixels in 16 colours, and 256 (written as 0).
+#pragma pack(push, 2)
+    struct IconEntry
+    {
+        BYTE width, height, colours, reserved;
+        WORD planes, bitCount;
+        DWORD bytes;
+        WORD id;
+    };
+#pragma pack(pop)
+    const std::string_view group = Resource(program, 1, MAKEINTRESOURCEW(14)); // RT_GROUP_ICON
+    ASSERT_GE(group.size(), 6u);
+    const WORD count = *reinterpret_cast<const WORD*>(group.data() + 4);
+    ASSERT_EQ(count, 4);
+    ASSERT_EQ(group.size(), 6u + count * sizeof(IconEntry));
+    std::vector<std::pair<int, int>> sizes; // width, bits a pixel
+    for (WORD i = 0; i < count; ++i) {
+        const auto* entry = reinterpret_cast<const IconEntry*>(group.data() + 6 + i * sizeof(IconEntry));
+        sizes.emplace_back(entry->width == 0 ? 256 : entry->width, entry->bitCount);
+    }
+    EXPECT_EQ(sizes, (std::vector<std::pair<int, int>>{{16, 4}, {32, 4}, {48, 4}, {256, 32}}));
+
+    const std::string_view manifest = Resource(program, 1, MAKEINTRESOURCEW(24)); // RT_MANIFEST
+    EXPECT_NE(manifest.find("Microsoft.Windows.Common-Controls"), std::string_view::npos);
+    EXPECT_NE(manifest.find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true</dpiAware>"),
+              std::string_view::npos);
+    FreeLibrary(program);
+
+    const DWORD size = GetFileVersionInfoSizeW(VESPRAN_EXE, nullptr);
+    ASSERT_GT(size, 0u);
+    std::vector<char> info(size);
+    ASSERT_TRUE(GetFileVersionInfoW(VESPRAN_EXE, 0, size, info.data()));
+    wchar_t* version = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\StringFileInfo\\040904B0\\FileVersion",
+                               reinterpret_cast<void**>(&version), &length));
+    EXPECT_EQ(std::wstring(version), VESPRAN_VERSION);
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
 }
 
 } // namespace
