@@ -125,9 +125,15 @@ std::string PathText(const fs::path& path)
 
 std::size_t OpenDescriptorCount()
 {
+    // Anonymous pipes are left out: the write-fault file system's loop, in a thread of the test's own, keeps
+    // a pipe for moving request data and closes and remakes it as it sees fit, at any moment. The model's
+    // calls open only the path they are given, and a named FIFO shows under its name.
     std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd"))
-        ++count;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code gone;
+        if (!fs::read_symlink(entry.path(), gone).string().starts_with("pipe:"))
+            ++count;
+    }
     return count;
 }
 
