@@ -53,12 +53,11 @@ private:
     // Rows up to the open folder's are its ancestors from the drive's root, then come its subfolders.
     int openRowIndex() const { return static_cast<int>(ancestorEnds_.size()) - 1; }
     QByteArray rowPath(int row) const;
+    void forgetFiles();
 
     QByteArray path_;
     std::vector<qsizetype> ancestorEnds_; // length of the path of each row up to the open folder's
     listing::NameList subfolders_;
-    void forgetFiles();
-
     FolderFiles files_; // of the open folder, until the Change of its opening has been handled
     FocusArrival focus_;
 };
