@@ -6,6 +6,7 @@
 
 #include "DistanceText.h"
 #include "EditingSteps.h"
+#include "FolderEntries.h"
 #include "WidePath.h"
 
 #include <string>
@@ -60,11 +61,8 @@ void MainWindow::Dir1_GotFocus()
 
 void MainWindow::File1_Click()
 {
-    std::wstring path = File1.path();
-    if (path.empty() || path.back() != L'\\')
-        path += L'\\';
     // Stored before the file is opened, so that ModelPath names the clicked file whatever the inspection finds.
-    ModelPath = path + File1.fileName();
+    ModelPath = entries::Join(File1.path(), File1.fileName());
     const editing::Inspection shown = editing::InspectClicked(FileSystemPath(ModelPath));
     ModelAccepted = shown.accepted;
     // Label4 first, so that whatever follows the New box's state finds the new text already there.
