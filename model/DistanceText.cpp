@@ -135,7 +135,7 @@ std::int64_t RoundHalfToEven(double magnitude)
 class NearestRounding
 {
 public:
-    NearestRounding() : saved_(RoundsToNearest() ? FE_TONEAREST : std::fegetround())
+    NearestRounding() : saved_(std::fegetround())
     {
         if (saved_ != FE_TONEAREST)
             std::fesetround(FE_TONEAREST);
@@ -149,16 +149,6 @@ public:
     NearestRounding& operator=(const NearestRounding&) = delete;
 
 private:
-    // std::fegetround costs about as much as the conversion, so the usual mode is recognised by a sum
-    // instead: the smallest normal double is far below half a unit of 1, so under round-to-nearest both
-    // sides are 1, while upward rounding lifts the left side and the other modes lower the right.
-    static bool RoundsToNearest()
-    {
-        volatile double smallest = std::numeric_limits<double>::min(); // volatile: summed at run time
-        const double tiny = smallest;
-        return 1.0 + tiny == 1.0 - tiny;
-    }
-
     int saved_;
 };
 
