@@ -116,6 +116,21 @@ enum class Pictures
     Style,     // the style's own
 };
 
+// Opens `list` at the folder "open" of `tree`, whose one subfolder is "sub", shows it and gives a picture of
+// its rows; a null image where it cannot be opened or shown.
+QImage ShownWithOneSubfolder(DirList& list, FolderTree& tree)
+{
+    tree.folder("open");
+    tree.folder("open/sub");
+    if (!list.setPath(tree.text("open")))
+        return {};
+    list.resize(400, 400);
+    list.show();
+    if (!QTest::qWaitForWindowExposed(&list))
+        return {};
+    return list.viewport()->grab().toImage();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Pictures)
@@ -305,14 +320,9 @@ void DirListTest::rowsShowTheFolderPicturesOfTheThemeOrStyle()
     }
 
     FolderTree tree;
-    tree.folder("open");
-    tree.folder("open/sub");
     DirList list;
-    QVERIFY(list.setPath(tree.text("open")));
-    list.resize(400, 400);
-    list.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&list));
-    const QImage shot = list.viewport()->grab().toImage();
+    const QImage shot = ShownWithOneSubfolder(list, tree);
+    QVERIFY(!shot.isNull());
     // Neither row is the highlighted one, whose picture the highlight tints.
     const QRect top = list.visualItemRect(list.item(0));
     const QRect subfolder = list.visualItemRect(list.item(list.count() - 1));
@@ -335,14 +345,9 @@ void DirListTest::withOnlyTheGenericFallbackThemeRowsShowTheStylesOwnPictures()
     QIcon::setThemeName(QStringLiteral("hicolor"));
 
     FolderTree tree;
-    tree.folder("open");
-    tree.folder("open/sub");
     DirList list;
-    QVERIFY(list.setPath(tree.text("open")));
-    list.resize(400, 400);
-    list.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&list));
-    const QImage shot = list.viewport()->grab().toImage();
+    const QImage shot = ShownWithOneSubfolder(list, tree);
+    QVERIFY(!shot.isNull());
     const int side = list.fontMetrics().height();
     const QPixmap open = list.style()->standardIcon(QStyle::SP_DirOpenIcon).pixmap(QSize(side, side));
     const QPixmap closed = list.style()->standardIcon(QStyle::SP_DirClosedIcon).pixmap(QSize(side, side));
