@@ -26,6 +26,17 @@ ScreenDpi TestDpi()
     return ReadScreenDpi();
 }
 
+// Where `read` differs from `expected`: empty when the length and every byte match.
+std::string Difference(const std::vector<std::uint8_t>& read, const std::vector<std::uint8_t>& expected)
+{
+    if (read.size() != expected.size())
+        return "length " + std::to_string(read.size()) + " instead of " + std::to_string(expected.size());
+    for (std::size_t i = 0; i < read.size(); ++i)
+        if (read[i] != expected[i])
+            return "byte " + std::to_string(i) + " differs";
+    return {};
+}
+
 } // namespace
 
 TempFolder::TempFolder()
@@ -56,17 +67,10 @@ fs::path TempFolder::model(const std::wstring& relative, std::int32_t marker, st
 
 std::string WrongBytes(const fs::path& file, std::int32_t marker, std::int32_t distance, std::int64_t length)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return "cannot open " + file.string();
-    const std::vector<char> read((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::vector<std::uint8_t> expected = samples::SampleBytes(marker, distance, length);
-    if (read.size() != expected.size())
-        return "length " + std::to_string(read.size()) + " instead of " + std::to_string(expected.size());
-    for (std::size_t i = 0; i < read.size(); ++i)
-        if (static_cast<std::uint8_t>(read[i]) != expected[i])
-            return "byte " + std::to_string(i) + " differs";
-    return {};
+    std::error_code error;
+    if (!fs::is_regular_file(file, error))
+        return "no file " + file.string();
+    return Difference(ReadBytes(file), samples::SampleBytes(marker, distance, length));
 }
 
 Desk::Desk(const fs::path& folder)
@@ -191,13 +195,7 @@ std::string WrongWrite(const std::vector<std::uint8_t>& before, const fs::path& 
     for (int i = 0; i < 4; ++i)
         expected[4264 + static_cast<std::size_t>(i)] =
             static_cast<std::uint8_t>(static_cast<std::uint32_t>(written) >> (8 * i));
-    const std::vector<std::uint8_t> read = ReadBytes(file);
-    if (read.size() != expected.size())
-        return "length " + std::to_string(read.size()) + " instead of " + std::to_string(expected.size());
-    for (std::size_t i = 0; i < read.size(); ++i)
-        if (read[i] != expected[i])
-            return "byte " + std::to_string(i) + " differs";
-    return {};
+    return Difference(ReadBytes(file), expected);
 }
 
 bool Desk::click(const std::wstring& name)
