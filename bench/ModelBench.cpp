@@ -1,7 +1,8 @@
 // model_bench: measures the model operations against their floors in one run and prints each ratio.
 //   InspectModel  against open + two pread + close of the same file, both read-only;
-//   WriteDistance against open + pwrite + fdatasync + close: its two extra reads (the marker and the old
-//                 bytes) beside the flush that every write waits for;
+//   WriteDistance against open + pwrite + fdatasync + close: its extra reads (the marker and the old bytes,
+//                 and the marker and the length again after the write) beside the flush that every write
+//                 waits for;
 //   ParseDistance against std::from_chars of the same text into a double (and, for reference, into an int).
 // Each figure is the median of several repetitions, which keeps a stray slow system call out of the ratio.
 #include "DistanceText.h"
@@ -18,6 +19,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include <fcntl.h>
@@ -56,8 +58,14 @@ void RawReadFloor(benchmark::State& state, const std::string& path)
 
 void WriteDistanceOnce(benchmark::State& state, const std::string& path)
 {
+    const auto inspected = model::InspectModel(path);
+    const auto* found = std::get_if<model::InspectedModel>(&inspected);
+    if (found == nullptr) {
+        state.SkipWithError("cannot read the sample file");
+        return;
+    }
     for (auto _ : state) {
-        if (!model::WriteDistance(path, 5000).Succeeded()) {
+        if (!model::WriteDistance(path, found->file, 5000).Succeeded()) {
             state.SkipWithError("cannot write the sample file");
             break;
         }

@@ -3,6 +3,8 @@
 // differently; each window only carries the results to its own controls.
 #pragma once
 
+#include "ModelFile.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,12 +19,14 @@ inline constexpr std::string_view CannotRead = "Cannot read";   // the clicked f
 inline constexpr std::string_view NotSent = "Not sent";         // SEND without an accepted file
 inline constexpr std::string_view OutOfRange = "Out of range";  // the New box holds no signed 32-bit value
 inline constexpr std::string_view WriteFailed = "Write failed"; // the file system refused the write
+inline constexpr std::string_view FileChanged = "File changed"; // another file, or another program's, since the click
 
 // What a Click of File1 found in the file at ModelPath.
 struct Inspection
 {
-    bool accepted = false; // the new ModelAccepted; the New box is enabled exactly when it is true
-    std::string label4;    // the Distance in the plain form, or why the file is not accepted
+    bool accepted = false;    // the new ModelAccepted; the New box is enabled exactly when it is true
+    std::string label4;       // the Distance in the plain form, or why the file is not accepted
+    model::FileIdentity file; // the file inspected, which alone SEND may write; meaningful when accepted
 };
 
 // Inspects the file at `modelPath` (the path as the file system names it).
@@ -31,16 +35,18 @@ Inspection InspectClicked(const std::string& modelPath);
 // What SEND did.
 struct Sending
 {
-    // The new ModelAccepted. It turns false only when the file lost its kind marker since its click; the
-    // window then disables the New box, as a click on that file would.
+    // The new ModelAccepted. It turns false only when the file at ModelPath is no longer the model its click
+    // showed (another file, one without the kind marker, or one another program changed as it was written);
+    // the window then disables the New box, so that the file is looked at again before anything is sent.
     bool accepted = false;
     bool written = false; // the value is in the file; the window then empties the New box
     std::string label4;   // the written value in the leading-blank form, or why nothing was written
 };
 
-// Writes `newDistance` into the file at `modelPath` when `accepted` holds. An empty `newDistance` (New box
-// text out of the signed 32-bit range) writes nothing. Whenever nothing is written, the New box keeps its
-// text, so nothing the user typed is lost.
-Sending Send(bool accepted, const std::string& modelPath, std::optional<std::int32_t> newDistance);
+// Writes `newDistance` into the file at `modelPath` when `accepted` holds and that is still the file
+// `inspected` names. An empty `newDistance` (New box text out of the signed 32-bit range) writes nothing.
+// Whenever nothing is written, the New box keeps its text, so nothing the user typed is lost.
+Sending Send(bool accepted, const std::string& modelPath, const model::FileIdentity& inspected,
+             std::optional<std::int32_t> newDistance);
 
 } // namespace editing

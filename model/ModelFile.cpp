@@ -2,6 +2,7 @@
 #include "ModelFileAccess.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 
 namespace model {
@@ -39,6 +40,31 @@ void Restore(const SystemFile& file, const Field& old, std::size_t had, std::siz
     file.Flush();
 }
 
+// Whether every byte from `from` up to the Distance reads as 0, as the gap a growing write leaves does.
+bool GapIsEmpty(const SystemFile& file, std::int64_t from)
+{
+    std::array<unsigned char, DistanceOffset> gap;
+    const auto count = static_cast<std::size_t>(std::max<std::int64_t>(DistanceOffset - from, 0));
+    if (file.Read(from, gap.data(), count).failure)
+        return false;
+    return std::all_of(gap.begin(), gap.begin() + count, [](unsigned char byte) { return byte == 0; });
+}
+
+// Takes back what a write added to a file that another program changed meanwhile, as far as that loses none
+// of the other program's bytes: nothing while the Distance's bytes are no longer the ones written (the other
+// program wrote or cut there after this write), else the old bytes, and the old length of a file that grew,
+// but only while the file is still as long as this write made it and the gap it made is still empty.
+void TakeBack(const SystemFile& file, const Field& old, std::size_t had, const Field& written)
+{
+    Field now;
+    if (file.Read(DistanceOffset, now).done != now.size() || now != written)
+        return;
+    file.Write(DistanceOffset, old, had);
+    if (file.Size() < RecordEnd && file.CurrentSize() == RecordEnd && GapIsEmpty(file, file.Size()))
+        file.Truncate(file.Size());
+    file.Flush();
+}
+
 } // namespace
 
 InspectResult InspectModel(const std::string& path)
@@ -54,35 +80,49 @@ InspectResult InspectModel(const std::string& path)
         return *failure;
     if (const auto failure = file.Read(DistanceOffset, distance).failure)
         return *failure;
-    return ModelRecord{FromLittleEndian(marker), FromLittleEndian(distance)};
+    return InspectedModel{{FromLittleEndian(marker), FromLittleEndian(distance)}, file.Identity()};
 }
 
-WriteResult WriteDistance(const std::string& path, std::int32_t distance)
+WriteResult WriteDistance(const std::string& path, const FileIdentity& inspected, std::int32_t distance)
 {
     auto opened = SystemFile::Open(path, Access::ReadWrite);
     if (auto* failure = std::get_if<FileFailure>(&opened))
         return WriteResult{*failure};
     const auto& file = std::get<SystemFile>(opened);
+    // Checked on the open file, so that what is written is the file that was inspected, whatever the path
+    // leads to by now.
+    if (file.Identity() != inspected)
+        return WriteResult{FileFailure::Replaced};
 
-    // Read through the file that is written, so the marker and the old bytes belong to the very file that
-    // is written, whatever was put at the path since the inspection.
+    Field old;
+    const Transfer had = file.Read(DistanceOffset, old);
+    if (had.failure)
+        return WriteResult{had.failure};
+    // The marker is read last, straight before the write, so that another program has the least time to
+    // change the file between the check and the write.
     Field marker;
     if (const auto failure = file.Read(MarkerOffset, marker).failure)
         return WriteResult{failure};
     if (FromLittleEndian(marker) != TavoMarker)
         return WriteResult{FileFailure::NotTavo};
-    Field old;
-    const Transfer had = file.Read(DistanceOffset, old);
-    if (had.failure)
-        return WriteResult{had.failure};
 
-    const Transfer written = file.Write(DistanceOffset, ToLittleEndian(distance), old.size());
+    const Field bytes = ToLittleEndian(distance);
+    const Transfer written = file.Write(DistanceOffset, bytes, bytes.size());
     // Success means the bytes are on the device, not just in a cache; the flush also carries the new length
     // of a file that grew.
     const auto failure = written.failure ? written.failure : file.Flush();
     if (failure) {
         Restore(file, old, had.done, written.done);
         return WriteResult{failure};
+    }
+
+    // No system call checks and writes in one step, so another program may have rewritten the file between
+    // the check and the write: the file read again must still be the model the write meant.
+    Field markerAfter;
+    const bool stillModel = !file.Read(MarkerOffset, markerAfter).failure && FromLittleEndian(markerAfter) == TavoMarker;
+    if (!stillModel || file.CurrentSize() != std::max(file.Size(), RecordEnd)) {
+        TakeBack(file, old, had.done, bytes);
+        return WriteResult{FileFailure::ChangedWhileWritten};
     }
     return WriteResult{};
 }

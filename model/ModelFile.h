@@ -13,17 +13,44 @@
 
 namespace model {
 
-// Why a file could not be used; the window tells these apart.
+// Why a file could not be used.
 enum class FileFailure
 {
     NotFound,       // nothing at the path (never created)
     NotRegularFile, // a folder, FIFO, device or socket
     NoPermission,   // permission denied, or a read-only file or medium
     IoError,        // any other refusal by the file system
-    NotTavo,        // WriteDistance only: the file no longer carries the kind marker, so nothing was written
+    // WriteDistance only: nothing was written, as the path now leads to another file than the one inspected
+    // (one renamed or copied into its place, a folder mounted over or unmounted from under it).
+    Replaced,
+    // WriteDistance only: nothing was written, as the file no longer carries the kind marker.
+    NotTavo,
+    // WriteDistance only: another program changed the file while it was written (its marker or its length is
+    // not what the write left); what the write added was taken back where that could lose none of the other
+    // program's bytes.
+    ChangedWhileWritten,
 };
 
-using InspectResult = std::variant<ModelRecord, FileFailure>;
+// Which file a path led to when it was opened. No two files that exist at the same time share one; a file
+// rewritten in place keeps its own. On Linux the device, the inode and the birth time (where the file system
+// keeps one; without it a file made anew in place of a deleted one can look the same); on Windows the volume
+// serial number and the file index.
+struct FileIdentity
+{
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+    std::uint64_t born = 0; // nanoseconds since 1970; 0 where it is not known
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// What an inspection gives: the record, and which file it was read from, for the write that may follow.
+struct InspectedModel
+{
+    ModelRecord record;
+    FileIdentity file;
+};
+
+using InspectResult = std::variant<InspectedModel, FileFailure>;
 
 struct WriteResult
 {
@@ -32,17 +59,20 @@ struct WriteResult
 };
 
 // Reads the marker at 4256 and the Distance at 4264 of the regular file at `path` (a byte string, as the
-// file system names it). Bytes at or past the end of the file read as 0; there is no length test. The file
-// is opened for reading only, so inspecting it is no change to watchers, backup tools or lease holders.
+// file system names it), and which file that is. Bytes at or past the end of the file read as 0; there is no
+// length test. The file is opened for reading only, so inspecting it is no change to watchers, backup tools
+// or lease holders.
 InspectResult InspectModel(const std::string& path);
 
 // Writes `distance` as the four bytes at 4264 of the existing regular file at `path`, and nothing else, but
-// only while that file still carries the kind marker: the marker is read through the descriptor (the
-// handle, on Windows) that writes, so a file swapped in since the inspection gets NotTavo and no write. A
-// shorter file grows to 4268 bytes. Success is reported only once the bytes have reached the device. When
-// the write stops partway or the flush fails, the four old bytes are written back and a file that grew is
-// cut back to its old length before the failure is reported; only a file system that refuses that as well
-// is left otherwise.
-WriteResult WriteDistance(const std::string& path, std::int32_t distance);
+// only into the file `inspected` names and only while it still carries the kind marker. Both are checked
+// through the descriptor (the handle, on Windows) that writes: another file put at the path since the
+// inspection gets Replaced, a file that lost the marker NotTavo, and neither is written. A shorter file
+// grows to 4268 bytes. Success is reported only once the bytes have reached the device and the file, read
+// again through the same descriptor, still carries the marker and has the length the write left. When the
+// write stops partway or the flush fails, the four old bytes are written back and a file that grew is cut
+// back to its old length before the failure is reported; only a file system that refuses that as well is
+// left otherwise. For a file that another program changed during the write, see ChangedWhileWritten.
+WriteResult WriteDistance(const std::string& path, const FileIdentity& inspected, std::int32_t distance);
 
 } // namespace model

@@ -44,9 +44,14 @@ public:
 
     // The length when the file was opened.
     std::int64_t Size() const { return size_; }
+    // Which file it is.
+    const FileIdentity& Identity() const { return identity_; }
+    // The length now, which another program may have changed since the open; empty when it cannot be had.
+    std::optional<std::int64_t> CurrentSize() const;
 
-    // Reads the field at `offset` as far as the file reaches; the bytes past its end stay 0.
-    Transfer Read(std::int64_t offset, Field& bytes) const;
+    // Reads `count` bytes at `offset` as far as the file reaches; the bytes past its end are 0.
+    Transfer Read(std::int64_t offset, unsigned char* bytes, std::size_t count) const;
+    Transfer Read(std::int64_t offset, Field& bytes) const { return Read(offset, bytes.data(), bytes.size()); }
 
     // Writes the first `count` bytes of `bytes` at `offset`; a shorter file grows, its gap reading as 0.
     Transfer Write(std::int64_t offset, const Field& bytes, std::size_t count) const;
@@ -58,10 +63,11 @@ public:
     void Truncate(std::int64_t size) const;
 
 private:
-    SystemFile(std::intptr_t handle, std::int64_t size) : handle_(handle), size_(size) {}
+    explicit SystemFile(std::intptr_t handle) : handle_(handle) {}
 
     std::intptr_t handle_; // a descriptor, or a HANDLE; -1 (INVALID_HANDLE_VALUE) when there is none
-    std::int64_t size_;
+    std::int64_t size_ = 0;
+    FileIdentity identity_;
 };
 
 } // namespace model::detail

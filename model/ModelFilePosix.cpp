@@ -1,11 +1,13 @@
-// The model file's back end on POSIX systems: open, fstat, pread, pwrite, fdatasync and ftruncate.
+// The model file's back end on Linux: open, statx, fstat, pread, pwrite, fdatasync and ftruncate.
 #include "ModelFileAccess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace model::detail {
@@ -55,17 +57,28 @@ std::variant<SystemFile, FileFailure> SystemFile::Open(const std::string& path, 
     if (fd < 0)
         return FailureFrom(errno);
 
-    SystemFile file(fd, 0);
-    struct stat status;
-    if (::fstat(fd, &status) != 0)
+    SystemFile file(fd);
+    // statx gives the birth time beside the inode where the file system keeps one: a file deleted and made
+    // anew may get the old inode number at once (ext4 hands freed numbers out again), but never the old
+    // birth time.
+    struct statx status;
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, STATX_TYPE | STATX_SIZE | STATX_INO | STATX_BTIME,
+                &status) != 0)
         return FailureFrom(errno);
-    if (!S_ISREG(status.st_mode))
+    if (!S_ISREG(status.stx_mode))
         return FileFailure::NotRegularFile;
-    file.size_ = status.st_size;
+    file.size_ = static_cast<std::int64_t>(status.stx_size);
+    const bool born = (status.stx_mask & STATX_BTIME) != 0;
+    file.identity_ = {makedev(status.stx_dev_major, status.stx_dev_minor), status.stx_ino,
+                      born ? static_cast<std::uint64_t>(status.stx_btime.tv_sec) * 1000000000u + status.stx_btime.tv_nsec
+                           : 0};
     return file;
 }
 
-SystemFile::SystemFile(SystemFile&& other) noexcept : handle_(std::exchange(other.handle_, -1)), size_(other.size_) {}
+SystemFile::SystemFile(SystemFile&& other) noexcept
+    : handle_(std::exchange(other.handle_, -1)), size_(other.size_), identity_(other.identity_)
+{
+}
 
 SystemFile::~SystemFile()
 {
@@ -73,14 +86,21 @@ SystemFile::~SystemFile()
         ::close(static_cast<int>(handle_));
 }
 
-Transfer SystemFile::Read(std::int64_t offset, Field& bytes) const
+std::optional<std::int64_t> SystemFile::CurrentSize() const
+{
+    struct stat status;
+    if (::fstat(static_cast<int>(handle_), &status) != 0)
+        return std::nullopt;
+    return status.st_size;
+}
+
+Transfer SystemFile::Read(std::int64_t offset, unsigned char* bytes, std::size_t count) const
 {
     const int fd = static_cast<int>(handle_);
-    bytes = {};
+    std::fill(bytes, bytes + count, 0);
     Transfer read;
-    while (read.done < bytes.size()) {
-        const ssize_t n =
-            ::pread(fd, bytes.data() + read.done, bytes.size() - read.done, offset + static_cast<off_t>(read.done));
+    while (read.done < count) {
+        const ssize_t n = ::pread(fd, bytes + read.done, count - read.done, offset + static_cast<off_t>(read.done));
         if (n > 0)
             read.done += static_cast<std::size_t>(n);
         else if (n == 0)

@@ -3,6 +3,7 @@
 #include "ModelFileAccess.h"
 #include "WidePath.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <windows.h>
@@ -82,7 +83,7 @@ std::variant<SystemFile, FileFailure> SystemFile::Open(const std::string& path, 
         return FailureFrom(error);
     }
 
-    SystemFile file(reinterpret_cast<std::intptr_t>(handle), 0);
+    SystemFile file(reinterpret_cast<std::intptr_t>(handle));
     // A device (NUL, CON, COM1) or a pipe opens like a file; only a file on a disk holds a model.
     if (::GetFileType(handle) != FILE_TYPE_DISK)
         return FileFailure::NotRegularFile;
@@ -97,11 +98,14 @@ std::variant<SystemFile, FileFailure> SystemFile::Open(const std::string& path, 
         return FileFailure::NoPermission;
     file.size_ = static_cast<std::int64_t>(static_cast<std::uint64_t>(information.nFileSizeHigh) << 32 |
                                            information.nFileSizeLow);
+    file.identity_ = {information.dwVolumeSerialNumber,
+                      static_cast<std::uint64_t>(information.nFileIndexHigh) << 32 | information.nFileIndexLow};
     return file;
 }
 
 SystemFile::SystemFile(SystemFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE))), size_(other.size_)
+    : handle_(std::exchange(other.handle_, reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE))),
+      size_(other.size_), identity_(other.identity_)
 {
 }
 
@@ -111,15 +115,22 @@ SystemFile::~SystemFile()
         ::CloseHandle(Native(handle_));
 }
 
-Transfer SystemFile::Read(std::int64_t offset, Field& bytes) const
+std::optional<std::int64_t> SystemFile::CurrentSize() const
 {
-    bytes = {};
+    LARGE_INTEGER size;
+    if (!::GetFileSizeEx(Native(handle_), &size))
+        return std::nullopt;
+    return size.QuadPart;
+}
+
+Transfer SystemFile::Read(std::int64_t offset, unsigned char* bytes, std::size_t count) const
+{
+    std::fill(bytes, bytes + count, 0);
     Transfer read;
-    while (read.done < bytes.size()) {
+    while (read.done < count) {
         OVERLAPPED position = At(offset + static_cast<std::int64_t>(read.done));
         DWORD n = 0;
-        if (!::ReadFile(Native(handle_), bytes.data() + read.done, static_cast<DWORD>(bytes.size() - read.done), &n,
-                        &position)) {
+        if (!::ReadFile(Native(handle_), bytes + read.done, static_cast<DWORD>(count - read.done), &n, &position)) {
             const DWORD error = ::GetLastError();
             if (error == ERROR_HANDLE_EOF) // a read from the end on: what Linux gives as 0 bytes
                 break;

@@ -13,6 +13,8 @@
 
 #include <windows.h>
 
+#include "ModelFile.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -74,6 +76,7 @@ private:
     ResultLabel Label4;      // the result
 
     std::wstring ModelPath;                      // full path of the file last clicked in File1
+    model::FileIdentity ModelFile;               // the file ModelPath led to at that click: SEND writes no other
     bool ModelAccepted = false;                  // that file carried the kind marker when last read, by click or SEND
     std::optional<std::int32_t> NewDistance = 0; // the New box read as a number; empty when out of range
 

@@ -65,6 +65,7 @@ void MainWindow::File1_Click()
     ModelPath = entries::Join(File1.path(), File1.fileName());
     const editing::Inspection shown = editing::InspectClicked(FileSystemPath(ModelPath));
     ModelAccepted = shown.accepted;
+    ModelFile = shown.file;
     // Label4 first, so that whatever follows the New box's state finds the new text already there.
     Label4.setText(ShownText(shown.label4));
     EnableWindow(Text1, shown.accepted);
@@ -78,7 +79,7 @@ void MainWindow::Text1_Change()
 
 void MainWindow::Command2_Click()
 {
-    const editing::Sending sent = editing::Send(ModelAccepted, FileSystemPath(ModelPath), NewDistance);
+    const editing::Sending sent = editing::Send(ModelAccepted, FileSystemPath(ModelPath), ModelFile, NewDistance);
     ModelAccepted = sent.accepted;
     Label4.setText(ShownText(sent.label4));
     if (!sent.accepted)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "ModelFile.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -56,6 +58,7 @@ private:
     QLabel* Label4 = nullptr;        // the result
 
     QString ModelPath;                           // full path of the file last clicked in File1, byte-exact text
+    model::FileIdentity ModelFile;               // the file ModelPath led to at that click: SEND writes no other
     bool ModelAccepted = false;                  // that file carried the kind marker when last read, by click or SEND
     std::optional<std::int32_t> NewDistance = 0; // the New box read as a number; empty when out of range
 };

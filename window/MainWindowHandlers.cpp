@@ -70,6 +70,7 @@ void MainWindow::File1_Click()
     ModelPath = path + File1->fileName();
     const editing::Inspection shown = editing::InspectClicked(FileSystemPath(ModelPath));
     ModelAccepted = shown.accepted;
+    ModelFile = shown.file;
     // Label4 first, so that whatever follows the New box's state finds the new text already there.
     Label4->setText(ShownText(shown.label4));
     Text1->setEnabled(shown.accepted);
@@ -84,7 +85,7 @@ void MainWindow::Text1_Change()
 
 void MainWindow::Command2_Click()
 {
-    const editing::Sending sent = editing::Send(ModelAccepted, FileSystemPath(ModelPath), NewDistance);
+    const editing::Sending sent = editing::Send(ModelAccepted, FileSystemPath(ModelPath), ModelFile, NewDistance);
     ModelAccepted = sent.accepted;
     Label4->setText(ShownText(sent.label4));
     if (!sent.accepted)

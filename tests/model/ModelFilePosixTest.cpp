@@ -77,7 +77,7 @@ const NotAModelCase LinkRows[] = {
          fs::create_symlink(folder / "notes.txt", path);
      }},
 };
-INSTANTIATE_TEST_SUITE_P(Swapped, NotAModelTest, testing::ValuesIn(LinkRows), CaseName<NotAModelCase>);
+INSTANTIATE_TEST_SUITE_P(Link, SwappedFileTest, testing::ValuesIn(LinkRows), CaseName<NotAModelCase>);
 
 TEST_F(ModelFileTest, FollowsALinkToTheFile)
 {
@@ -152,7 +152,7 @@ TEST_F(ModelFileTest, FifoIsRefusedAtOnceWithoutBlocking)
         if (const int failed = ChildCheck(IsFailure(InspectModel(path), FileFailure::NotRegularFile), 1,
                                           "InspectModel on a FIFO did not fail with NotRegularFile"))
             return failed;
-        if (const int failed = ChildCheck(IsFailure(WriteDistance(path, 5000), FileFailure::NotRegularFile), 2,
+        if (const int failed = ChildCheck(IsFailure(WriteDistance(path, IdentityOf(path), 5000), FileFailure::NotRegularFile), 2,
                                           "WriteDistance on a FIFO did not fail with NotRegularFile"))
             return failed;
         return ChildCheck(OpenDescriptorCount() == before, 3, "a descriptor was left open");
@@ -206,7 +206,7 @@ TEST_F(PermissionTest, ReadOnlyFileIsInspectedButNotWritten)
         if (const int failed = ChildCheck(IsRecord(InspectModel(path), 12, 0x11223344), 1,
                                           "InspectModel did not read the read-only file"))
             return failed;
-        return ChildCheck(IsFailure(WriteDistance(path, 5000), FileFailure::NoPermission), 2,
+        return ChildCheck(IsFailure(WriteDistance(path, IdentityOf(path), 5000), FileFailure::NoPermission), 2,
                           "WriteDistance on the read-only file did not fail with NoPermission");
     });
     if (code == CannotDropPrivileges)
@@ -226,7 +226,7 @@ TEST_F(PermissionTest, UnreadableFileIsNoPermission)
         if (const int failed = ChildCheck(IsFailure(InspectModel(path), FileFailure::NoPermission), 1,
                                           "InspectModel on an unreadable file did not fail with NoPermission"))
             return failed;
-        return ChildCheck(IsFailure(WriteDistance(path, 5000), FileFailure::NoPermission), 2,
+        return ChildCheck(IsFailure(WriteDistance(path, IdentityOf(path), 5000), FileFailure::NoPermission), 2,
                           "WriteDistance on an unreadable file did not fail with NoPermission");
     });
     fs::permissions(path, fs::perms::owner_read);
@@ -248,7 +248,7 @@ TEST_F(PermissionTest, ReadOnlyFifoIsRefusedWithoutBlocking)
         if (const int failed = ChildCheck(IsFailure(InspectModel(path), FileFailure::NotRegularFile), 1,
                                           "InspectModel on a read-only FIFO did not fail with NotRegularFile"))
             return failed;
-        return ChildCheck(IsFailure(WriteDistance(path, 5000), FileFailure::NoPermission), 2,
+        return ChildCheck(IsFailure(WriteDistance(path, IdentityOf(path), 5000), FileFailure::NoPermission), 2,
                           "WriteDistance on a read-only FIFO did not fail with NoPermission");
     });
     if (code == CannotDropPrivileges)
@@ -293,7 +293,7 @@ TEST_P(SizeLimitTest, WriteCutShortByTheLimitFailsAndChangesNothing)
         if (::setrlimit(RLIMIT_FSIZE, &size) != 0)
             return 11;
         const auto before = OpenDescriptorCount();
-        if (const int failed = ChildCheck(IsFailure(WriteDistance(path, 5000), FileFailure::IoError), 1,
+        if (const int failed = ChildCheck(IsFailure(WriteDistance(path, IdentityOf(path), 5000), FileFailure::IoError), 1,
                                           "WriteDistance past the size limit did not fail with IoError"))
             return failed;
         return ChildCheck(OpenDescriptorCount() == before, 3, "a descriptor was left open");

@@ -45,7 +45,7 @@ TEST_P(InspectModelTest, ReadsBothFieldsAndChangesNothing)
     const auto result = Inspect(path);
 
     ASSERT_TRUE(IsRecord(result, row.marker, row.distance));
-    EXPECT_EQ(model::IsAccepted(std::get<ModelRecord>(result)), row.accepted);
+    EXPECT_EQ(model::IsAccepted(std::get<model::InspectedModel>(result).record), row.accepted);
     EXPECT_EQ(ReadAll(path), before);
 }
 
@@ -146,17 +146,58 @@ TEST_F(ModelFileTest, EachCallOpensTheFileAfresh)
     EXPECT_EQ(fs::file_size(path), 4268u);
 }
 
-// --- Writing only into a model ------------------------------------------------------------------------------
+// --- Writing only into the model inspected ------------------------------------------------------------------
+
+TEST_F(ModelFileTest, AModelRenamedOverTheInspectedOneIsNotWritten)
+{
+    const auto path = Sample("model.mdl", Twelve, Word, 8192);
+    const model::FileIdentity inspected = IdentityOf(path);
+    const auto other = Sample("other.mdl", Twelve, MinusOne, 4268);
+    fs::rename(other, path);
+    const auto before = FolderBytes(folder_);
+
+    EXPECT_TRUE(IsFailure(Write(path, inspected, 5000), FileFailure::Replaced));
+
+    EXPECT_EQ(FolderBytes(folder_), before);
+    // The file now at the path is a model of its own: once inspected, it is written.
+    ASSERT_TRUE(Write(path, IdentityOf(path), 5000).Succeeded());
+    EXPECT_TRUE(IsRecord(Inspect(path), 12, 5000));
+}
+
+TEST_F(ModelFileTest, AModelRewrittenInPlaceIsTheSameFile)
+{
+    const auto path = Sample("model.mdl", Twelve, Word, 8192);
+    const model::FileIdentity inspected = IdentityOf(path);
+    WriteAll(path, samples::SampleBytes(12, -7, 5000)); // truncated and written again, as an editor saving in place
+    const Bytes before = ReadAll(path);
+
+    ASSERT_TRUE(Write(path, inspected, 5000).Succeeded());
+
+    EXPECT_EQ(ReadAll(path), AfterWrite(before, {0x88, 0x13, 0x00, 0x00}));
+}
 
 TEST_P(NotAModelTest, NothingIsWritten)
 {
     const auto path = Sample("model.mdl", Twelve, Word, 8192);
-    ASSERT_TRUE(IsRecord(Inspect(path), 12, 0x11223344));
-    fs::remove(path);
+    const model::FileIdentity inspected = IdentityOf(path);
     GetParam().put(path, folder_);
     const auto before = FolderBytes(folder_);
 
-    EXPECT_TRUE(IsFailure(Write(path, 5000), FileFailure::NotTavo));
+    EXPECT_TRUE(IsFailure(Write(path, inspected, 5000), FileFailure::NotTavo));
+
+    EXPECT_EQ(FolderBytes(folder_), before);
+}
+
+TEST_P(SwappedFileTest, NothingIsWritten)
+{
+    const auto path = Sample("model.mdl", Twelve, Word, 8192);
+    const model::FileIdentity inspected = IdentityOf(path);
+    // Kept, so that no file made in its place can be given its number again.
+    fs::rename(path, Path("inspected.old"));
+    GetParam().put(path, folder_);
+    const auto before = FolderBytes(folder_);
+
+    EXPECT_TRUE(IsFailure(Write(path, inspected, 5000), FileFailure::Replaced));
 
     EXPECT_EQ(FolderBytes(folder_), before);
 }
@@ -175,7 +216,16 @@ const NotAModelCase NotAModelRows[] = {
      [](const fs::path& path, const fs::path&) { WriteAll(path, samples::SampleBytes(12, 5000, 4256)); }},
     {"EmptyFile", [](const fs::path& path, const fs::path&) { WriteAll(path, Bytes{}); }},
 };
-INSTANTIATE_TEST_SUITE_P(Swapped, NotAModelTest, testing::ValuesIn(NotAModelRows), CaseName<NotAModelCase>);
+INSTANTIATE_TEST_SUITE_P(InPlace, NotAModelTest, testing::ValuesIn(NotAModelRows), CaseName<NotAModelCase>);
+INSTANTIATE_TEST_SUITE_P(NotAModel, SwappedFileTest, testing::ValuesIn(NotAModelRows), CaseName<NotAModelCase>);
+
+const NotAModelCase SwappedModelRows[] = {
+    {"AnotherModel",
+     [](const fs::path& path, const fs::path&) { WriteAll(path, samples::SampleBytes(12, -7, 8192)); }},
+    {"ACopyOfTheSameBytes",
+     [](const fs::path& path, const fs::path& folder) { fs::copy_file(folder / "inspected.old", path); }},
+};
+INSTANTIATE_TEST_SUITE_P(Model, SwappedFileTest, testing::ValuesIn(SwappedModelRows), CaseName<NotAModelCase>);
 
 } // namespace
 

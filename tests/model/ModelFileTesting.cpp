@@ -25,8 +25,12 @@ const char* NameOf(FileFailure failure)
         return "NoPermission";
     case FileFailure::IoError:
         return "IoError";
+    case FileFailure::Replaced:
+        return "Replaced";
     case FileFailure::NotTavo:
         return "NotTavo";
+    case FileFailure::ChangedWhileWritten:
+        return "ChangedWhileWritten";
     }
     return "?";
 }
@@ -169,19 +173,31 @@ model::InspectResult Inspect(const fs::path& path)
     return result;
 }
 
+model::FileIdentity IdentityOf(const fs::path& path)
+{
+    const auto inspected = model::InspectModel(PathText(path));
+    const auto* found = std::get_if<model::InspectedModel>(&inspected);
+    return found != nullptr ? found->file : model::FileIdentity{};
+}
+
 model::WriteResult Write(const fs::path& path, std::int32_t distance)
 {
+    return Write(path, IdentityOf(path), distance);
+}
+
+model::WriteResult Write(const fs::path& path, const model::FileIdentity& inspected, std::int32_t distance)
+{
     const OpenState open(path);
-    auto result = model::WriteDistance(PathText(path), distance);
+    auto result = model::WriteDistance(PathText(path), inspected, distance);
     EXPECT_TRUE(open.Unchanged()) << "WriteDistance on " << path;
     return result;
 }
 
 testing::AssertionResult IsFailure(const model::InspectResult& result, FileFailure expected)
 {
-    if (const auto* record = std::get_if<ModelRecord>(&result))
-        return testing::AssertionFailure() << "gave a record (Marker " << record->Marker << ", Distance "
-                                           << record->Distance << ") instead of " << NameOf(expected);
+    if (const auto* found = std::get_if<model::InspectedModel>(&result))
+        return testing::AssertionFailure() << "gave a record (Marker " << found->record.Marker << ", Distance "
+                                           << found->record.Distance << ") instead of " << NameOf(expected);
     if (std::get<FileFailure>(result) != expected)
         return testing::AssertionFailure()
                << "failed with " << NameOf(std::get<FileFailure>(result)) << " instead of " << NameOf(expected);
@@ -202,7 +218,7 @@ testing::AssertionResult IsRecord(const model::InspectResult& result, std::int32
 {
     if (const auto* failure = std::get_if<FileFailure>(&result))
         return testing::AssertionFailure() << "failed with " << NameOf(*failure);
-    const auto& record = std::get<ModelRecord>(result);
+    const auto& record = std::get<model::InspectedModel>(result).record;
     if (record.Marker != marker || record.Distance != distance)
         return testing::AssertionFailure() << "gave Marker " << record.Marker << ", Distance " << record.Distance
                                            << " instead of " << marker << ", " << distance;

@@ -56,10 +56,16 @@ std::string PathText(const fs::path& path);
 std::size_t OpenDescriptorCount();
 #endif
 
-// Every call goes through these two, so each one is checked for leaving nothing open, on success and on
-// failure alike.
+// Which file stands at `path` now, as a click on it would find it; an identity no file has when it cannot be
+// inspected.
+model::FileIdentity IdentityOf(const fs::path& path);
+
+// Every call goes through these, so each one is checked for leaving nothing open, on success and on failure
+// alike. A write without an identity goes into the file that stands at the path now, as a SEND straight after
+// a click on it would.
 model::InspectResult Inspect(const fs::path& path);
 model::WriteResult Write(const fs::path& path, std::int32_t distance);
+model::WriteResult Write(const fs::path& path, const model::FileIdentity& inspected, std::int32_t distance);
 
 testing::AssertionResult IsFailure(const model::InspectResult& result, FileFailure expected);
 testing::AssertionResult IsFailure(const model::WriteResult& result, FileFailure expected);
@@ -80,19 +86,25 @@ protected:
     fs::path folder_;
 };
 
-// --- Writing only into a model: what stands at the path when SEND comes is written only if it carries the
-// kind marker, whatever was inspected there before. The rows are in the files of the systems that can make
-// them. --------------------------------------------------------------------------------------------------
+// --- Writing only into the model inspected: a file that lost the kind marker since its inspection is not
+// written, and neither is another file put at its path, whatever it holds. The rows are in the files of the
+// systems that can make them. -----------------------------------------------------------------------------
 
 struct NotAModelCase
 {
     const char* name;
-    std::function<void(const fs::path& path, const fs::path& folder)> put; // puts the file at `path`
+    std::function<void(const fs::path& path, const fs::path& folder)> put; // puts these bytes or this file at `path`
 };
 
 void PrintTo(const NotAModelCase& row, std::ostream* out);
 
+// The inspected file itself is rewritten by `put`, in place.
 class NotAModelTest : public ModelFileTest, public testing::WithParamInterface<NotAModelCase>
+{
+};
+
+// The inspected file is moved aside, and `put` puts another at its path.
+class SwappedFileTest : public ModelFileTest, public testing::WithParamInterface<NotAModelCase>
 {
 };
 

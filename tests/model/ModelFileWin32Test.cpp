@@ -81,12 +81,13 @@ TEST_P(SharingTest, TheOtherHandlesShareModeDecides)
     const auto& row = GetParam();
     const auto path = Sample("model.mdl", Twelve, Word, 8192);
     const Bytes before = ReadAll(path);
+    const model::FileIdentity identity = IdentityOf(path);
     OtherHandle other(path, row.access, row.share);
     ASSERT_TRUE(other.IsOpen()) << "error " << other.Error();
 
     // Called directly: the wrappers' check that nothing is left open needs the file to itself.
     const auto inspected = model::InspectModel(PathText(path));
-    const auto written = model::WriteDistance(PathText(path), 5000);
+    const auto written = model::WriteDistance(PathText(path), identity, 5000);
     other.Close();
 
     if (row.inspect)
@@ -274,7 +275,8 @@ protected:
         const std::string text = WithSeparators(path, GetParam().separator);
 
         EXPECT_TRUE(IsRecord(model::InspectModel(text), 12, 0x11223344)) << text;
-        ASSERT_TRUE(model::WriteDistance(text, -1).Succeeded()) << text;
+        ASSERT_TRUE(model::WriteDistance(text, IdentityOf(fs::path(L"\\\\?\\" + path.wstring())), -1).Succeeded())
+            << text;
 
         EXPECT_EQ(ReadAll(fs::path(L"\\\\?\\" + path.wstring())), AfterWrite(before, MinusOne));
     }

@@ -109,8 +109,8 @@ TEST_P(WrittenSample, InspectsAsClaimed)
 {
     const auto& sample = GetParam();
     const auto result = model::InspectModel((folder.path() / sample.name).string());
-    ASSERT_TRUE(std::holds_alternative<model::ModelRecord>(result)) << "inspection failed";
-    const auto& record = std::get<model::ModelRecord>(result);
+    ASSERT_TRUE(std::holds_alternative<model::InspectedModel>(result)) << "inspection failed";
+    const auto& record = std::get<model::InspectedModel>(result).record;
     const auto claimed = ClaimedRecord(sample);
     EXPECT_EQ(record.Marker, claimed.Marker);
     EXPECT_EQ(record.Distance, claimed.Distance);
@@ -144,8 +144,8 @@ TEST(SampleSet, OffersEveryKindOfFile)
     bool negative = false, notAModel = false, tooShort = false, upperCase = false;
     for (const auto& sample : samples::SampleSet()) {
         const auto result = model::InspectModel((folder.path() / sample.name).string());
-        ASSERT_TRUE(std::holds_alternative<model::ModelRecord>(result)) << sample.name;
-        const auto& record = std::get<model::ModelRecord>(result);
+        ASSERT_TRUE(std::holds_alternative<model::InspectedModel>(result)) << sample.name;
+        const auto& record = std::get<model::InspectedModel>(result).record;
         if (model::IsAccepted(record)) {
             acceptedDistances.insert(record.Distance);
             negative = negative || record.Distance < 0;
@@ -171,7 +171,10 @@ TEST(SampleSet, WritesOnlyItsOwnFilesAndRestoresEditedOnes)
     samples::WriteSampleSet(folder.path());
     const auto& first = samples::SampleSet().front();
     const auto edited = folder.path() / first.name;
-    ASSERT_TRUE(model::WriteDistance(edited.string(), first.distance + 1).Succeeded());
+    const auto inspected = model::InspectModel(edited.string());
+    ASSERT_TRUE(std::holds_alternative<model::InspectedModel>(inspected));
+    ASSERT_TRUE(model::WriteDistance(edited.string(), std::get<model::InspectedModel>(inspected).file, first.distance + 1)
+                    .Succeeded());
 
     samples::WriteSampleSet(folder.path());
 

@@ -138,6 +138,7 @@ enum class Swap
     LinkToText,  // a symbolic link to a text file far shorter than the record
     OtherMarker, // a file as long as a model, with another marker
     TooShort,    // a file that ends before the marker
+    OtherModel,  // a model of its own, never clicked
 };
 
 // The kinds of event that reached the inotify instance `fd` since it was last read, combined.
@@ -901,33 +902,49 @@ void EditingTest::writeFailureKeepsWhatWasTyped()
     // A write never makes a file where there is none, nor touches what stands in its place.
     QCOMPARE(Unexpected(before, Take(tree.root())), QString());
 
-    // With the file back, the same SEND writes what was typed.
+    // With the same file writable again, the same SEND writes what was typed. A new file made in its place is
+    // another file, which SEND leaves alone until it has been clicked and shown.
     if (how == Break::NoPermission)
         QVERIFY(::chmod(tree.at("store/x.mdl").constData(), 0644) == 0);
     else if (how != Break::Vanish)
         tree.remove("store/x.mdl");
-    if (how != Break::NoPermission)
+    if (how != Break::NoPermission) {
         tree.model("store/x.mdl", 12, 6000);
+        const Snapshot remade = Take(tree.root());
+        desk.send();
+        CHECK_SHOWN(desk, "File changed", false, "808");
+        QVERIFY(!desk.window.modelAccepted());
+        QCOMPARE(Unexpected(remade, Take(tree.root())), QString());
+        QVERIFY(desk.click("x.mdl"));
+        CHECK_SHOWN(desk, "6000", true, "808");
+    }
     const Snapshot restored = Take(tree.root());
     desk.send();
     CHECK_SHOWN(desk, " 808", true, "");
     QCOMPARE(Unexpected(restored, Take(tree.root()), "store/x.mdl", 808), QString());
 }
 
-// SEND checks the marker of the very file it writes. A file put in place of the accepted one since its click
-// and carrying no marker is left as it is, and the window shows it as a click on it would: Label4 first, then
-// the New box disabled, keeping the text, and a further SEND is not sent.
+// SEND writes only the file its click showed, and only while it carries the marker. The clicked file rewritten
+// in place without the marker, or another file put at its path (renamed over it, whatever it holds), is left
+// as it is, and the window shows why: Label4 first, then the New box disabled, keeping the text, and a
+// further SEND is not sent until a file is clicked again.
 void EditingTest::fileSwappedBeforeSendIsNotWritten_data()
 {
     QTest::addColumn<Swap>("swap");
-    QTest::newRow("a link to a text file") << Swap::LinkToText;
-    QTest::newRow("another marker") << Swap::OtherMarker;
-    QTest::newRow("too short") << Swap::TooShort;
+    QTest::addColumn<bool>("inPlace");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("another marker, in place") << Swap::OtherMarker << true << "Not TAVO";
+    QTest::newRow("too short, in place") << Swap::TooShort << true << "Not TAVO";
+    QTest::newRow("a link to a text file") << Swap::LinkToText << false << "File changed";
+    QTest::newRow("another marker, renamed over it") << Swap::OtherMarker << false << "File changed";
+    QTest::newRow("another model, renamed over it") << Swap::OtherModel << false << "File changed";
 }
 
 void EditingTest::fileSwappedBeforeSendIsNotWritten()
 {
     QFETCH(Swap, swap);
+    QFETCH(bool, inPlace);
+    QFETCH(QString, shown);
     FolderTree tree;
     tree.folder("store");
     tree.file("store/notes.txt", "twenty-six bytes of text.\n");
@@ -939,24 +956,30 @@ void EditingTest::fileSwappedBeforeSendIsNotWritten()
     QVERIFY(desk.click("a.mdl"));
     CHECK_SHOWN(desk, "5000", true, "");
     QVERIFY(desk.type("77"));
-    tree.remove("a.mdl");
+    // Written beside it and renamed over it, as a program that saves by renaming does.
+    const QByteArray made = inPlace ? QByteArray("a.mdl") : QByteArray("store/made");
     switch (swap) {
     case Swap::LinkToText:
-        tree.link("a.mdl", tree.at("store/notes.txt"));
+        tree.link(made, tree.at("store/notes.txt"));
         break;
     case Swap::OtherMarker:
-        tree.model("a.mdl", 7, 5000);
+        tree.model(made, 7, 5000);
         break;
     case Swap::TooShort:
-        samples::WriteSampleModel(tree.at("a.mdl").toStdString(), 12, 5000, 4000);
+        samples::WriteSampleModel(tree.at(made).toStdString(), 12, 5000, 4000);
+        break;
+    case Swap::OtherModel:
+        tree.model(made, 12, -3);
         break;
     }
+    if (!inPlace)
+        QVERIFY(::rename(tree.at(made).constData(), tree.at("a.mdl").constData()) == 0);
     const Snapshot before = Take(tree.root());
 
     const EnabledWatch watch(desk.text1, desk.label4);
     desk.send();
-    CHECK_SHOWN(desk, "Not TAVO", false, "77");
-    QCOMPARE(watch.seen, QStringList{"Not TAVO"});
+    CHECK_SHOWN(desk, shown, false, "77");
+    QCOMPARE(watch.seen, QStringList{shown});
     QCOMPARE(desk.window.modelPath(), tree.text("a.mdl"));
     QVERIFY(!desk.window.modelAccepted());
     QCOMPARE(desk.window.newDistance(), Distance(77));
