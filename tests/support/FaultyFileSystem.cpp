@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +30,7 @@ struct FileSystem::State
     std::map<std::string, File> files; // by path, "/name"
     std::map<std::string, int> attributeRequests;
     std::string root;
+    bool madeRoot = false;
     std::string why;
     fuse* session = nullptr;
     bool mounted = false;
@@ -121,6 +123,8 @@ int Write(const char* path, const char* data, size_t size, off_t offset, fuse_fi
     if (!file.writes.empty()) {
         const WriteStep step = file.writes.front();
         file.writes.pop_front();
+        if (step.rewritten)
+            file.bytes = *step.rewritten;
         if (step.error != 0)
             return -step.error;
         count = std::min(count, step.stored);
@@ -187,7 +191,22 @@ FileSystem::FileSystem() : state_(std::make_unique<State>())
         return;
     }
     state_->root = pattern;
+    state_->madeRoot = true;
+    mount();
+}
 
+FileSystem::FileSystem(const std::string& mountPoint) : state_(std::make_unique<State>())
+{
+    if (::access("/dev/fuse", R_OK | W_OK) != 0) {
+        state_->why = std::string("/dev/fuse cannot be opened: ") + std::strerror(errno);
+        return;
+    }
+    state_->root = mountPoint;
+    mount();
+}
+
+void FileSystem::mount()
+{
     char program[] = "faulty";
     char option[] = "-o";
     char names[] = "fsname=faulty,subtype=faulty";
@@ -211,15 +230,29 @@ FileSystem::~FileSystem()
 {
     if (state_->session != nullptr) {
         if (state_->mounted) {
-            // Unmounting ends the loop's wait for the next request.
+            // Unmounting ends the loop's wait for the next request; after a lazy unmount the kernel ends the
+            // session itself once nothing uses it, and fuse_unmount has nothing left to do.
             fuse_exit(state_->session);
             fuse_unmount(state_->session);
             state_->loop.join();
         }
         fuse_destroy(state_->session);
     }
-    if (!state_->root.empty())
+    if (state_->madeRoot)
         ::rmdir(state_->root.c_str());
+}
+
+std::string FileSystem::detach()
+{
+    if (!state_->mounted)
+        return "not mounted";
+    if (::umount2(state_->root.c_str(), MNT_DETACH) != 0) {
+        // Not root: the mount helper that mounted it may take it away.
+        const std::string command = "fusermount3 -u -z '" + state_->root + "' 2>/dev/null";
+        if (std::system(command.c_str()) != 0)
+            return "neither umount2 nor fusermount3 could unmount " + state_->root + " lazily";
+    }
+    return {};
 }
 
 bool FileSystem::mounted() const

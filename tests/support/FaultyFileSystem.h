@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,26 +16,35 @@ namespace faulty {
 using Bytes = std::vector<std::uint8_t>;
 
 // What one write request does: store at most `stored` bytes of it and report that many, or, with `error`
-// set, store nothing and fail with that errno.
+// set, store nothing and fail with that errno. With `rewritten` set, the file holds those bytes by the time
+// the request arrives, as if another program had rewritten it just before.
 struct WriteStep
 {
     std::size_t stored = SIZE_MAX;
     int error = 0;
+    std::optional<Bytes> rewritten = std::nullopt;
 };
 
 class FileSystem
 {
 public:
-    // Mounts an empty file system with type "fuse.faulty" in a new temporary folder. Where that cannot be
-    // done (no /dev/fuse, no right to mount) mounted() is false and why() says what failed.
+    // Mounts an empty file system with type "fuse.faulty" in a new temporary folder, or on the folder
+    // `mountPoint`, which then stays when it goes, with what it held. Where that cannot be done (no /dev/fuse,
+    // no right to mount) mounted() is false and why() says what failed.
     FileSystem();
-    ~FileSystem(); // unmounts and removes the folder
+    explicit FileSystem(const std::string& mountPoint);
+    ~FileSystem(); // unmounts and removes the folder it made
+
     FileSystem(const FileSystem&) = delete;
     FileSystem& operator=(const FileSystem&) = delete;
 
     bool mounted() const;
     const std::string& why() const;
     const std::string& root() const; // the mount point
+
+    // Unmounts lazily, as `umount -l` does: the path shows the folder underneath at once, while files already
+    // open here stay usable. Gives why it failed, or an empty text.
+    std::string detach();
 
     // A regular file `name` in the root folder with these bytes; every write and flush works until scripted.
     void addFile(const std::string& name, const Bytes& bytes);
@@ -53,6 +63,8 @@ public:
     struct State;
 
 private:
+    void mount();
+
     std::unique_ptr<State> state_;
 };
 
