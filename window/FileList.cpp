@@ -7,6 +7,7 @@
 #include <QFileSystemWatcher>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 namespace {
@@ -37,6 +38,7 @@ FileList::FileList(QWidget* parent, FolderFiles* start) : QListWidget(parent)
 {
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &FileList::selectionMoved);
     list(paths::CurrentFolder(), start);
 }
 
@@ -84,6 +86,7 @@ void FileList::list(const QByteArray& folder, FolderFiles* files)
         texts.append(paths::DisplayText(names[i]));
     path_ = folder;
     names_ = std::move(names);
+    const QScopedValueRollback quiet(listing_, true);
     clear();
     addItems(texts);
 }
@@ -115,12 +118,23 @@ void FileList::relist()
     const QByteArray selected = fileNameBytes();
     const int top = verticalScrollBar()->value();
     list(path_);
-    if (!selected.isEmpty()) {
-        const qsizetype found = names_.indexOf(selected);
-        if (found >= 0)
-            setCurrentRow(static_cast<int>(found));
+    // The same file stays selected wherever it now stands, and is not looked at again: it is the file shown.
+    const qsizetype found = selected.isEmpty() ? -1 : names_.indexOf(selected);
+    if (found >= 0) {
+        const QScopedValueRollback quiet(listing_, true);
+        setCurrentRow(static_cast<int>(found));
     }
     verticalScrollBar()->setValue(top);
+    if (!selected.isEmpty() && found < 0)
+        emit SelectionGone();
+}
+
+void FileList::selectionMoved()
+{
+    if (listing_ || selectedRow() < 0)
+        return;
+    selectionMoved_ = true;
+    emit Click();
 }
 
 int FileList::selectedRow() const
@@ -134,19 +148,47 @@ int FileList::selectedRow() const
 
 void FileList::mousePressEvent(QMouseEvent* event)
 {
+    selectionMoved_ = false;
     QListWidget::mousePressEvent(event);
     // A press on the selected entry counts as a selection too, so the same file can be looked at again.
     const QListWidgetItem* item = itemAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && item != nullptr && item->isSelected())
+    if (event->button() == Qt::LeftButton && item != nullptr && item->isSelected() && !selectionMoved_)
         emit Click();
 }
 
-void FileList::mouseMoveEvent(QMouseEvent* event)
+namespace {
+
+// Whether `event` is one of the mouse's that the left button does not make.
+bool OtherThanLeftButton(const QEvent* event)
 {
-    const int before = selectedRow();
-    QListWidget::mouseMoveEvent(event);
-    if (selectedRow() != before && selectedRow() >= 0)
-        emit Click();
+    if (event == nullptr)
+        return false;
+    const auto* mouse = static_cast<const QMouseEvent*>(event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        return mouse->button() != Qt::LeftButton;
+    case QEvent::MouseMove:
+        return !mouse->buttons().testFlag(Qt::LeftButton);
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QItemSelectionModel::SelectionFlags FileList::selectionCommand(const QModelIndex& index, const QEvent* event) const
+{
+    // Only the left button selects, as it alone looks at a file.
+    if (OtherThanLeftButton(event))
+        return QItemSelectionModel::NoUpdate;
+    // Once an entry is selected one stays selected: a Ctrl+click or Ctrl+Space on it, or a drag past the last
+    // entry, would otherwise take the highlight away while its file is still the one SEND writes.
+    const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+    if (!index.isValid() || command.testAnyFlags(QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+        return QItemSelectionModel::NoUpdate;
+    return command;
 }
 
 namespace {
@@ -179,10 +221,7 @@ void FileList::keyPressEvent(QKeyEvent* event)
     if (entry >= 0) {
         setCurrentRow(entry);
         event->accept();
-        emit Click();
         return;
     }
     QListWidget::keyPressEvent(event);
-    if (selectedRow() != before && selectedRow() >= 0)
-        emit Click();
 }

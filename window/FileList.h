@@ -49,15 +49,21 @@ public:
     QByteArray fileNameBytes() const;
 
 signals:
-    // The user selected an entry with the mouse or the keyboard.
+    // The user selected an entry with the mouse or the keyboard, by whatever gesture (a press, a drag, a
+    // release after the list scrolled under the pointer, a key), or pressed the selected entry again. Raised
+    // once for each entry that becomes the selected one, so the file looked at is always the highlighted one.
     void Click();
+    // The selected entry left the list as the list followed its folder; none is selected now.
+    void SelectionGone();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
 
 private:
+    void selectionMoved();
     void list(const QByteArray& folder, FolderFiles* files = nullptr);
     void relist();
     void follow(const QByteArray& folder);
@@ -66,5 +72,7 @@ private:
 
     QByteArray path_;
     listing::NameList names_;
+    bool listing_ = false;        // the list itself is filling or selecting: no Click
+    bool selectionMoved_ = false; // since the last mouse press began
     QFileSystemWatcher* watcher_ = nullptr; // follows path_ alone
 };

@@ -38,6 +38,7 @@ private slots:
     void Dir1_Change();
     void Dir1_GotFocus();
     void File1_Click();
+    void File1_SelectionGone();
     void Text1_Change();
     void Command1_Click();
     void Command2_Click();

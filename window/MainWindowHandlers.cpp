@@ -76,6 +76,13 @@ void MainWindow::File1_Click()
     Text1->setEnabled(shown.accepted);
 }
 
+void MainWindow::File1_SelectionGone()
+{
+    // The file shown left its folder, taking its highlight with it: no Distance stays beside no highlight.
+    Label4->setText(QString());
+    Text1->setEnabled(false);
+}
+
 void MainWindow::Text1_Change()
 {
     // Only ASCII digits are digits to the parser, so any other character simply ends the number.
