@@ -33,7 +33,7 @@ Sending Send(bool accepted, const std::string& modelPath, const model::FileIdent
     // Another file stands at the path, or another program changed the file as it was written: what the user
     // saw is no longer what the file holds, so nothing more is sent until it is clicked again.
     if (written.failure == model::FileFailure::Replaced || written.failure == model::FileFailure::ChangedWhileWritten)
-        return {false, false, std::string(FileChanged)};
+        return {false, false, std::string(NotAsShown)};
     if (!written.Succeeded())
         return {true, false, std::string(WriteFailed)};
     return {true, true, model::FormatSentDistance(*newDistance)};

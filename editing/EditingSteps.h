@@ -19,7 +19,7 @@ inline constexpr std::string_view CannotRead = "Cannot read";   // the clicked f
 inline constexpr std::string_view NotSent = "Not sent";         // SEND without an accepted file
 inline constexpr std::string_view OutOfRange = "Out of range";  // the New box holds no signed 32-bit value
 inline constexpr std::string_view WriteFailed = "Write failed"; // the file system refused the write
-inline constexpr std::string_view FileChanged = "File changed"; // another file, or another program's, since the click
+inline constexpr std::string_view NotAsShown = "Not as shown";  // the file is no longer the one its click showed
 
 // What a Click of File1 found in the file at ModelPath.
 struct Inspection

@@ -119,7 +119,8 @@ WriteResult WriteDistance(const std::string& path, const FileIdentity& inspected
     // No system call checks and writes in one step, so another program may have rewritten the file between
     // the check and the write: the file read again must still be the model the write meant.
     Field markerAfter;
-    const bool stillModel = !file.Read(MarkerOffset, markerAfter).failure && FromLittleEndian(markerAfter) == TavoMarker;
+    const bool stillModel =
+        !file.Read(MarkerOffset, markerAfter).failure && FromLittleEndian(markerAfter) == TavoMarker;
     if (!stillModel || file.CurrentSize() != std::max(file.Size(), RecordEnd)) {
         TakeBack(file, old, had.done, bytes);
         return WriteResult{FileFailure::ChangedWhileWritten};

@@ -69,9 +69,9 @@ std::variant<SystemFile, FileFailure> SystemFile::Open(const std::string& path, 
         return FileFailure::NotRegularFile;
     file.size_ = static_cast<std::int64_t>(status.stx_size);
     const bool born = (status.stx_mask & STATX_BTIME) != 0;
-    file.identity_ = {makedev(status.stx_dev_major, status.stx_dev_minor), status.stx_ino,
-                      born ? static_cast<std::uint64_t>(status.stx_btime.tv_sec) * 1000000000u + status.stx_btime.tv_nsec
-                           : 0};
+    file.identity_ = {
+        makedev(status.stx_dev_major, status.stx_dev_minor), status.stx_ino,
+        born ? static_cast<std::uint64_t>(status.stx_btime.tv_sec) * 1000000000u + status.stx_btime.tv_nsec : 0};
     return file;
 }
 

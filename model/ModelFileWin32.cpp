@@ -104,8 +104,8 @@ std::variant<SystemFile, FileFailure> SystemFile::Open(const std::string& path, 
 }
 
 SystemFile::SystemFile(SystemFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE))),
-      size_(other.size_), identity_(other.identity_)
+    : handle_(std::exchange(other.handle_, reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE))), size_(other.size_),
+      identity_(other.identity_)
 {
 }
 

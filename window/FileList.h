@@ -72,7 +72,7 @@ private:
 
     QByteArray path_;
     listing::NameList names_;
-    bool listing_ = false;        // the list itself is filling or selecting: no Click
-    bool selectionMoved_ = false; // since the last mouse press began
+    bool listing_ = false;                  // the list itself is filling or selecting: no Click
+    bool selectionMoved_ = false;           // since the last mouse press began
     QFileSystemWatcher* watcher_ = nullptr; // follows path_ alone
 };

@@ -152,8 +152,9 @@ TEST_F(ModelFileTest, FifoIsRefusedAtOnceWithoutBlocking)
         if (const int failed = ChildCheck(IsFailure(InspectModel(path), FileFailure::NotRegularFile), 1,
                                           "InspectModel on a FIFO did not fail with NotRegularFile"))
             return failed;
-        if (const int failed = ChildCheck(IsFailure(WriteDistance(path, IdentityOf(path), 5000), FileFailure::NotRegularFile), 2,
-                                          "WriteDistance on a FIFO did not fail with NotRegularFile"))
+        if (const int failed =
+                ChildCheck(IsFailure(WriteDistance(path, IdentityOf(path), 5000), FileFailure::NotRegularFile), 2,
+                           "WriteDistance on a FIFO did not fail with NotRegularFile"))
             return failed;
         return ChildCheck(OpenDescriptorCount() == before, 3, "a descriptor was left open");
     });
@@ -293,8 +294,8 @@ TEST_P(SizeLimitTest, WriteCutShortByTheLimitFailsAndChangesNothing)
         if (::setrlimit(RLIMIT_FSIZE, &size) != 0)
             return 11;
         const auto before = OpenDescriptorCount();
-        if (const int failed = ChildCheck(IsFailure(WriteDistance(path, IdentityOf(path), 5000), FileFailure::IoError), 1,
-                                          "WriteDistance past the size limit did not fail with IoError"))
+        if (const int failed = ChildCheck(IsFailure(WriteDistance(path, IdentityOf(path), 5000), FileFailure::IoError),
+                                          1, "WriteDistance past the size limit did not fail with IoError"))
             return failed;
         return ChildCheck(OpenDescriptorCount() == before, 3, "a descriptor was left open");
     });

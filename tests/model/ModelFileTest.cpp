@@ -220,8 +220,7 @@ INSTANTIATE_TEST_SUITE_P(InPlace, NotAModelTest, testing::ValuesIn(NotAModelRows
 INSTANTIATE_TEST_SUITE_P(NotAModel, SwappedFileTest, testing::ValuesIn(NotAModelRows), CaseName<NotAModelCase>);
 
 const NotAModelCase SwappedModelRows[] = {
-    {"AnotherModel",
-     [](const fs::path& path, const fs::path&) { WriteAll(path, samples::SampleBytes(12, -7, 8192)); }},
+    {"AnotherModel", [](const fs::path& path, const fs::path&) { WriteAll(path, samples::SampleBytes(12, -7, 8192)); }},
     {"ACopyOfTheSameBytes",
      [](const fs::path& path, const fs::path& folder) { fs::copy_file(folder / "inspected.old", path); }},
 };
@@ -239,7 +238,8 @@ TEST_P(UnusableFileTest, BothCallsFailAndNothingChanges)
         return;
 
     EXPECT_TRUE(IsFailure(Inspect(path), row.failure));
-    EXPECT_TRUE(IsFailure(Write(path, 5000), row.failure));
+    // No identity: each of these fails as it is opened, before any could be compared.
+    EXPECT_TRUE(IsFailure(Write(path, model::FileIdentity{}, 5000), row.failure));
 
     if (row.unchanged)
         row.unchanged(*this);

@@ -173,8 +173,9 @@ TEST(SampleSet, WritesOnlyItsOwnFilesAndRestoresEditedOnes)
     const auto edited = folder.path() / first.name;
     const auto inspected = model::InspectModel(edited.string());
     ASSERT_TRUE(std::holds_alternative<model::InspectedModel>(inspected));
-    ASSERT_TRUE(model::WriteDistance(edited.string(), std::get<model::InspectedModel>(inspected).file, first.distance + 1)
-                    .Succeeded());
+    ASSERT_TRUE(
+        model::WriteDistance(edited.string(), std::get<model::InspectedModel>(inspected).file, first.distance + 1)
+            .Succeeded());
 
     samples::WriteSampleSet(folder.path());
 

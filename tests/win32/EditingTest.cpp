@@ -283,6 +283,32 @@ TEST(Editing, AcceptedThenRejectedThenAcceptedAgain)
     EXPECT_EQ(WrongBytes(a, 12, 55), "");
 }
 
+// SEND writes only the file its click showed: another model renamed over it is left as it is, the window says
+// so and disables the New box, keeping the text, and nothing more is sent until a file is clicked again.
+TEST(Editing, AModelRenamedOverTheClickedOneIsNotWritten)
+{
+    TempFolder folder;
+    const auto a = folder.model(L"a.mdl", 12, 5000);
+    const auto other = folder.model(L"other.bin", 12, -3);
+    Desk desk(folder.path());
+    ASSERT_TRUE(desk.click(L"a.mdl"));
+    desk.type(L"77");
+    ASSERT_TRUE(MoveFileExW(other.c_str(), a.c_str(), MOVEFILE_REPLACE_EXISTING));
+
+    desk.send();
+    EXPECT_SHOWN(desk, L"Not as shown", false, L"77");
+    EXPECT_FALSE(desk.window.modelAccepted());
+    EXPECT_EQ(WrongBytes(a, 12, -3), "");
+    desk.send();
+    EXPECT_SHOWN(desk, L"Not sent", false, L"77");
+    EXPECT_EQ(WrongBytes(a, 12, -3), "");
+
+    ASSERT_TRUE(desk.click(L"a.mdl"));
+    EXPECT_SHOWN(desk, L"-3", true, L"77");
+    desk.send();
+    EXPECT_EQ(WrongBytes(a, 12, 77), "");
+}
+
 // Files that end inside or before the record show what their record reads as.
 struct ShortRow
 {

@@ -912,7 +912,7 @@ void EditingTest::writeFailureKeepsWhatWasTyped()
         tree.model("store/x.mdl", 12, 6000);
         const Snapshot remade = Take(tree.root());
         desk.send();
-        CHECK_SHOWN(desk, "File changed", false, "808");
+        CHECK_SHOWN(desk, "Not as shown", false, "808");
         QVERIFY(!desk.window.modelAccepted());
         QCOMPARE(Unexpected(remade, Take(tree.root())), QString());
         QVERIFY(desk.click("x.mdl"));
@@ -935,9 +935,9 @@ void EditingTest::fileSwappedBeforeSendIsNotWritten_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("another marker, in place") << Swap::OtherMarker << true << "Not TAVO";
     QTest::newRow("too short, in place") << Swap::TooShort << true << "Not TAVO";
-    QTest::newRow("a link to a text file") << Swap::LinkToText << false << "File changed";
-    QTest::newRow("another marker, renamed over it") << Swap::OtherMarker << false << "File changed";
-    QTest::newRow("another model, renamed over it") << Swap::OtherModel << false << "File changed";
+    QTest::newRow("a link to a text file") << Swap::LinkToText << false << "Not as shown";
+    QTest::newRow("another marker, renamed over it") << Swap::OtherMarker << false << "Not as shown";
+    QTest::newRow("another model, renamed over it") << Swap::OtherModel << false << "Not as shown";
 }
 
 void EditingTest::fileSwappedBeforeSendIsNotWritten()

@@ -39,7 +39,8 @@ void TextFitTest::labelShowsAllOfItsText_data()
     // message, which may wrap.
     for (const char* text : {"-2147483648", " 2147483647", "2147483647", "-1000000000", " 0"})
         QTest::newRow(text) << "Label4" << text << 1;
-    for (const char* text : {"Not TAVO", "Cannot read", "Write failed", "Not sent", "Out of range", "Not ready"})
+    for (const char* text :
+         {"Not TAVO", "Cannot read", "Write failed", "Not sent", "Out of range", "Not ready", "Not as shown"})
         QTest::newRow(text) << "Label4" << text << 2;
 }
 
