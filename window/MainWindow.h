@@ -1,15 +1,12 @@
 // The program's one window, "vespran": ten controls at fixed places and one handler per control event.
-// DriveList, DirList and FileList are the browsing controls; the model library reads and writes the files.
+// DriveList, DirList and FileList are the browsing controls; ModelEditor decides what every event does.
 // MainWindow.cpp builds the window; MainWindowHandlers.cpp holds every handler, one per control event.
 #pragma once
 
+#include "ModelEditor.h"
+
 #include <QString>
 #include <QWidget>
-
-#include "ModelFile.h"
-
-#include <cstdint>
-#include <optional>
 
 class DirList;
 class DriveList;
@@ -24,9 +21,8 @@ class MainWindow : public QWidget
 public:
     explicit MainWindow(QWidget* parent = nullptr);
 
-    const QString& modelPath() const { return ModelPath; }
-    bool modelAccepted() const { return ModelAccepted; }
-    std::optional<std::int32_t> newDistance() const { return NewDistance; }
+    // The window-level values and what is shown, for the tests.
+    const editing::ModelEditor& editor() const { return editor_; }
 
 protected:
     // A close request that still reaches the window ends the program the way EXIT does.
@@ -44,6 +40,7 @@ private slots:
     void Command2_Click();
 
 private:
+    void Show(const editing::Shown& shown);
     void EndProgram();
     void SetUpAccessibility();
 
@@ -58,8 +55,5 @@ private:
     QLabel* Label1 = nullptr;        // "Current:"
     QLabel* Label4 = nullptr;        // the result
 
-    QString ModelPath;                           // full path of the file last clicked in File1, byte-exact text
-    model::FileIdentity ModelFile;               // the file ModelPath led to at that click: SEND writes no other
-    bool ModelAccepted = false;                  // that file carried the kind marker when last read, by click or SEND
-    std::optional<std::int32_t> NewDistance = 0; // the New box read as a number; empty when out of range
+    editing::ModelEditor editor_; // ModelPath, ModelAccepted and NewDistance, and what each event does
 };

@@ -1,37 +1,26 @@
 // Every handler of the window, in the order of the controls' events: choosing a drive and a folder, the
 // clearing of the display on a move back to the drive or folder list, the inspection of the clicked file,
-// the New box, SEND and EXIT. The steps between the controls and the model library are the editing
-// library's, which the Windows window shares; these handlers carry their results to the Qt controls.
+// the New box, SEND and EXIT. What each event does is the editor's (ModelEditor, which the Windows window
+// shares); these handlers read the Qt controls, call it and carry what it shows back to them.
 #include "MainWindow.h"
 
 #include "DirList.h"
-#include "DistanceText.h"
 #include "DriveList.h"
-#include "EditingSteps.h"
 #include "FileList.h"
-#include "PathText.h"
+#include "ModelEditor.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 
-#include <string>
 #include <string_view>
 
 namespace {
 
-// The model library takes paths as the file system names them. ModelPath is made of FileList's byte-exact
-// texts, so this gives back the listed file's own bytes; QFile::encodeName would write each byte that is not
-// UTF-8 as the bytes of U+FFFD and so reach another file, or none.
-std::string FileSystemPath(const QString& path)
+std::string_view Bytes(const QByteArray& bytes)
 {
-    return paths::BytesFromText(path).toStdString();
-}
-
-QString ShownText(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 } // namespace
@@ -39,15 +28,14 @@ QString ShownText(std::string_view text)
 void MainWindow::Drive1_Change()
 {
     if (!Dir1->setPath(Drive1->drive())) {
-        Label4->setText(ShownText(editing::NotReady));
+        Show(editor_.Drive1_NotReady());
         Drive1->showDriveOf(Dir1->path());
     }
 }
 
 void MainWindow::Drive1_GotFocus()
 {
-    Label4->setText(QString());
-    Text1->setEnabled(false);
+    Show(editor_.Drive1_GotFocus());
 }
 
 void MainWindow::Dir1_Change()
@@ -57,49 +45,29 @@ void MainWindow::Dir1_Change()
 
 void MainWindow::Dir1_GotFocus()
 {
-    Label4->setText(QString());
-    Text1->setEnabled(false);
+    Show(editor_.Dir1_GotFocus());
 }
 
 void MainWindow::File1_Click()
 {
-    QString path = File1->path();
-    if (!path.endsWith(u'/'))
-        path.append(u'/');
-    // Stored before the file is opened, so that ModelPath names the clicked file whatever the inspection finds.
-    ModelPath = path + File1->fileName();
-    const editing::Inspection shown = editing::InspectClicked(FileSystemPath(ModelPath));
-    ModelAccepted = shown.accepted;
-    ModelFile = shown.file;
-    // Label4 first, so that whatever follows the New box's state finds the new text already there.
-    Label4->setText(ShownText(shown.label4));
-    Text1->setEnabled(shown.accepted);
+    // The folder and the name as the file system names them, so that a name that is not UTF-8 still reaches
+    // its own file.
+    Show(editor_.File1_Click(Bytes(File1->pathBytes()), Bytes(File1->fileNameBytes())));
 }
 
 void MainWindow::File1_SelectionGone()
 {
-    // The file shown left its folder, taking its highlight with it: no Distance stays beside no highlight.
-    Label4->setText(QString());
-    Text1->setEnabled(false);
+    Show(editor_.File1_SelectionGone());
 }
 
 void MainWindow::Text1_Change()
 {
-    // Only ASCII digits are digits to the parser, so any other character simply ends the number.
-    const QByteArray text = Text1->text().toUtf8();
-    NewDistance = model::ParseDistance(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    editor_.Text1_Change(Bytes(Text1->text().toUtf8()));
 }
 
 void MainWindow::Command2_Click()
 {
-    const editing::Sending sent = editing::Send(ModelAccepted, FileSystemPath(ModelPath), ModelFile, NewDistance);
-    ModelAccepted = sent.accepted;
-    Label4->setText(ShownText(sent.label4));
-    if (!sent.accepted)
-        Text1->setEnabled(false);
-    // Emptying the box runs Text1_Change at once, which sets NewDistance back to 0.
-    if (sent.written)
-        Text1->clear();
+    Show(editor_.Command2_Click());
 }
 
 void MainWindow::Command1_Click()
@@ -111,6 +79,16 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     event->accept();
     EndProgram();
+}
+
+void MainWindow::Show(const editing::Shown& shown)
+{
+    // Label4 first, so that whatever follows the New box's state finds the new text already there. Emptying
+    // the box runs Text1_Change at once, which sets NewDistance back to 0.
+    Label4->setText(QString::fromUtf8(shown.label4.data(), static_cast<qsizetype>(shown.label4.size())));
+    Text1->setEnabled(shown.text1Enabled);
+    if (shown.text1Emptied)
+        Text1->clear();
 }
 
 void MainWindow::EndProgram()

@@ -85,7 +85,7 @@ void FileSizeLimitTest::sendPastTheLimitFailsAndChangesNothing()
     QCOMPARE(label4->text(), QStringLiteral("Write failed"));
     QVERIFY(text1->isEnabled());
     QCOMPARE(text1->text(), QStringLiteral("77"));
-    QVERIFY(window.modelAccepted());
+    QVERIFY(window.editor().modelAccepted());
     QCOMPARE(Unexpected(before, Take(folder_)), QString());
 }
 

@@ -324,9 +324,9 @@ void EditingTest::eachEventHasItsEffect()
         break;
     }
 
-    QCOMPARE(desk.window.modelPath(), tree.text("driveA/" + path));
-    QCOMPARE(desk.window.modelAccepted(), accepted);
-    QCOMPARE(desk.window.newDistance(), Distance(newDistance));
+    QCOMPARE(PathText(desk.window.editor().modelPath()), tree.text("driveA/" + path));
+    QCOMPARE(desk.window.editor().modelAccepted(), accepted);
+    QCOMPARE(desk.window.editor().newDistance(), Distance(newDistance));
     CHECK_SHOWN(desk, label4, enabled, text);
     const std::string writtenFile = written.isEmpty() ? std::string() : "driveA/" + written.toStdString();
     QCOMPARE(Unexpected(before, Take(tree.root()), writtenFile, 77), QString());
@@ -359,8 +359,8 @@ void EditingTest::folderAndNameJoinWithOneSeparator()
     QVERIFY(desk.open());
     QCOMPARE(desk.file1->path().endsWith(u'/'), inRoot);
     QVERIFY(desk.click(QString::fromLatin1(name)));
-    QCOMPARE(desk.window.modelPath(), QString::fromLatin1(file));
-    QVERIFY(desk.window.modelAccepted());
+    QCOMPARE(PathText(desk.window.editor().modelPath()), QString::fromLatin1(file));
+    QVERIFY(desk.window.editor().modelAccepted());
     CHECK_SHOWN(desk, "5000", true, "");
     QVERIFY(desk.type("31"));
     desk.send();
@@ -383,7 +383,7 @@ void EditingTest::namesBeyondAscii()
     Desk desk(tree.at("Dämme"));
     QVERIFY(desk.open());
     QVERIFY(desk.click(QStringLiteral("Brücke.mdl")));
-    QCOMPARE(desk.window.modelPath(), tree.text("Dämme/Brücke.mdl"));
+    QCOMPARE(PathText(desk.window.editor().modelPath()), tree.text("Dämme/Brücke.mdl"));
     CHECK_SHOWN(desk, "5000", true, "");
     QVERIFY(desk.type("12"));
     Snapshot before = Take(tree.root());
@@ -407,7 +407,7 @@ void EditingTest::namesBeyondAscii()
     QVERIFY(byteFF != nullptr);
 
     QTest::mouseClick(desk.file1->viewport(), Qt::LeftButton, {}, desk.file1->visualItemRect(byteFF).center());
-    QCOMPARE(desk.window.modelPath(), paths::TextFromBytes(tree.at("Dämme/\xff.mdl")));
+    QCOMPARE(PathText(desk.window.editor().modelPath()), paths::TextFromBytes(tree.at("Dämme/\xff.mdl")));
     CHECK_SHOWN(desk, "6000", true, "");
     QVERIFY(desk.type("-41"));
     before = Take(tree.root());
@@ -442,7 +442,7 @@ void EditingTest::folderThatIsNotUtf8()
     QVERIFY(desk.open());
     QCOMPARE(desk.file1->pathBytes(), tree.at("d\xff"));
     QVERIFY(desk.click(paths::DisplayText(name)));
-    QCOMPARE(desk.window.modelPath(), paths::TextFromBytes(tree.at("d\xff/" + name)));
+    QCOMPARE(PathText(desk.window.editor().modelPath()), paths::TextFromBytes(tree.at("d\xff/" + name)));
     CHECK_SHOWN(desk, "300", true, "");
     QVERIFY(desk.type("77"));
     const Snapshot before = Take(tree.root());
@@ -462,12 +462,12 @@ void EditingTest::rejectedFileThenSendWritesNothing()
     QVERIFY(desk.type("55"));
     QVERIFY(desk.click("r.mdl"));
     CHECK_SHOWN(desk, "Not TAVO", false, "55");
-    QCOMPARE(desk.window.modelPath(), tree.text("r.mdl"));
+    QCOMPARE(PathText(desk.window.editor().modelPath()), tree.text("r.mdl"));
     const Snapshot before = Take(tree.root());
 
     desk.send();
     CHECK_SHOWN(desk, "Not sent", false, "55");
-    QCOMPARE(desk.window.newDistance(), Distance(55));
+    QCOMPARE(desk.window.editor().newDistance(), Distance(55));
     QCOMPARE(Unexpected(before, Take(tree.root())), QString());
     // Typing goes nowhere while the box is disabled.
     QTest::keyClicks(desk.text1, "9");
@@ -500,7 +500,7 @@ void EditingTest::shortFiles()
     QVERIFY(desk.click("short.mdl"));
     const bool accepted = label4 != QStringLiteral("Not TAVO");
     CHECK_SHOWN(desk, label4, accepted, "");
-    QCOMPARE(desk.window.modelAccepted(), accepted);
+    QCOMPARE(desk.window.editor().modelAccepted(), accepted);
     const Snapshot before = Take(tree.root());
 
     desk.send();
@@ -517,9 +517,9 @@ void EditingTest::sendBeforeAnyClickWritesNothing()
     const Snapshot before = Take(tree.root());
     desk.send();
     CHECK_SHOWN(desk, "Not sent", false, "");
-    QVERIFY(desk.window.modelPath().isEmpty());
-    QVERIFY(!desk.window.modelAccepted());
-    QCOMPARE(desk.window.newDistance(), Distance(0));
+    QVERIFY(desk.window.editor().modelPath().empty());
+    QVERIFY(!desk.window.editor().modelAccepted());
+    QCOMPARE(desk.window.editor().newDistance(), Distance(0));
     QCOMPARE(Unexpected(before, Take(tree.root())), QString());
 }
 
@@ -554,14 +554,14 @@ void EditingTest::sendWritesTheParsedValue()
     QVERIFY(desk.open());
     QVERIFY(desk.click("a.mdl"));
     QVERIFY(desk.type(typed));
-    QCOMPARE(desk.window.newDistance(), Distance(written));
+    QCOMPARE(desk.window.editor().newDistance(), Distance(written));
     const Snapshot before = Take(tree.root());
 
     desk.send();
     CHECK_SHOWN(desk, label4, true, "");
-    QCOMPARE(desk.window.newDistance(), Distance(0));
-    QCOMPARE(desk.window.modelPath(), tree.text("a.mdl"));
-    QVERIFY(desk.window.modelAccepted());
+    QCOMPARE(desk.window.editor().newDistance(), Distance(0));
+    QCOMPARE(PathText(desk.window.editor().modelPath()), tree.text("a.mdl"));
+    QVERIFY(desk.window.editor().modelAccepted());
     QCOMPARE(Unexpected(before, Take(tree.root()), "a.mdl", written), QString());
 }
 
@@ -633,8 +633,8 @@ void EditingTest::focusAwayThenSendStillWrites()
 
     desk.send();
     CHECK_SHOWN(desk, " 77", false, "");
-    QCOMPARE(desk.window.newDistance(), Distance(0));
-    QVERIFY(desk.window.modelAccepted());
+    QCOMPARE(desk.window.editor().newDistance(), Distance(0));
+    QVERIFY(desk.window.editor().modelAccepted());
     QCOMPARE(Unexpected(before, Take(tree.root()), "a.mdl", 77), QString());
 }
 
@@ -672,7 +672,7 @@ void EditingTest::acceptedThenRejectedThenAcceptedAgain()
     CHECK_SHOWN(desk, "Not TAVO", false, "31");
     QVERIFY(desk.click("a.mdl"));
     CHECK_SHOWN(desk, "5000", true, "31");
-    QCOMPARE(desk.window.newDistance(), Distance(31));
+    QCOMPARE(desk.window.editor().newDistance(), Distance(31));
     const Snapshot before = Take(tree.root());
 
     desk.send();
@@ -713,11 +713,11 @@ void EditingTest::typingChangesNothingElse()
 
     QTest::keyClicks(desk.text1, typed);
     QCOMPARE(desk.text1->text(), typed);
-    QCOMPARE(desk.window.newDistance(), newDistance);
+    QCOMPARE(desk.window.editor().newDistance(), newDistance);
     QVERIFY(look() == shown);
     CHECK_SHOWN(desk, "5000", true, typed);
-    QCOMPARE(desk.window.modelPath(), tree.text("a.mdl"));
-    QVERIFY(desk.window.modelAccepted());
+    QCOMPARE(PathText(desk.window.editor().modelPath()), tree.text("a.mdl"));
+    QVERIFY(desk.window.editor().modelAccepted());
     QCOMPARE(Unexpected(before, Take(tree.root())), QString());
 }
 
@@ -728,9 +728,9 @@ void EditingTest::gotFocusOfDrive1AtStartChangesNothing()
     Desk desk(tree.root());
     QVERIFY(desk.open());
     CHECK_SHOWN(desk, "", false, "");
-    QVERIFY(desk.window.modelPath().isEmpty());
-    QVERIFY(!desk.window.modelAccepted());
-    QCOMPARE(desk.window.newDistance(), Distance(0));
+    QVERIFY(desk.window.editor().modelPath().empty());
+    QVERIFY(!desk.window.editor().modelAccepted());
+    QCOMPARE(desk.window.editor().newDistance(), Distance(0));
     QVERIFY(desk.file1->selectedItems().isEmpty());
     QVERIFY(desk.label4->accessibleName().isEmpty());
 }
@@ -841,9 +841,9 @@ void EditingTest::inspectionFailureCannotRead()
 
     QVERIFY(desk.click("x.mdl"));
     CHECK_SHOWN(desk, "Cannot read", false, "64");
-    QCOMPARE(desk.window.modelPath(), tree.text("x.mdl"));
-    QVERIFY(!desk.window.modelAccepted());
-    QCOMPARE(desk.window.newDistance(), Distance(64));
+    QCOMPARE(PathText(desk.window.editor().modelPath()), tree.text("x.mdl"));
+    QVERIFY(!desk.window.editor().modelAccepted());
+    QCOMPARE(desk.window.editor().newDistance(), Distance(64));
     // Nothing goes to the file accepted before the failed one either.
     desk.send();
     CHECK_SHOWN(desk, "Not sent", false, "64");
@@ -863,12 +863,12 @@ void EditingTest::readOnlyFileIsShownAndItsWriteFails()
     QVERIFY(desk.open());
     QVERIFY(desk.click("a.mdl"));
     CHECK_SHOWN(desk, "5000", true, "");
-    QVERIFY(desk.window.modelAccepted());
+    QVERIFY(desk.window.editor().modelAccepted());
     QVERIFY(desk.type("5"));
     const Snapshot before = Take(tree.root());
     desk.send();
     CHECK_SHOWN(desk, "Write failed", true, "5");
-    QCOMPARE(desk.window.newDistance(), Distance(5));
+    QCOMPARE(desk.window.editor().newDistance(), Distance(5));
     QCOMPARE(Unexpected(before, Take(tree.root())), QString());
 }
 
@@ -896,9 +896,9 @@ void EditingTest::writeFailureKeepsWhatWasTyped()
 
     desk.send();
     CHECK_SHOWN(desk, "Write failed", true, "808");
-    QCOMPARE(desk.window.newDistance(), Distance(808));
-    QCOMPARE(desk.window.modelPath(), tree.text("x.mdl"));
-    QVERIFY(desk.window.modelAccepted());
+    QCOMPARE(desk.window.editor().newDistance(), Distance(808));
+    QCOMPARE(PathText(desk.window.editor().modelPath()), tree.text("x.mdl"));
+    QVERIFY(desk.window.editor().modelAccepted());
     // A write never makes a file where there is none, nor touches what stands in its place.
     QCOMPARE(Unexpected(before, Take(tree.root())), QString());
 
@@ -913,7 +913,7 @@ void EditingTest::writeFailureKeepsWhatWasTyped()
         const Snapshot remade = Take(tree.root());
         desk.send();
         CHECK_SHOWN(desk, "Not as shown", false, "808");
-        QVERIFY(!desk.window.modelAccepted());
+        QVERIFY(!desk.window.editor().modelAccepted());
         QCOMPARE(Unexpected(remade, Take(tree.root())), QString());
         QVERIFY(desk.click("x.mdl"));
         CHECK_SHOWN(desk, "6000", true, "808");
@@ -980,9 +980,9 @@ void EditingTest::fileSwappedBeforeSendIsNotWritten()
     desk.send();
     CHECK_SHOWN(desk, shown, false, "77");
     QCOMPARE(watch.seen, QStringList{shown});
-    QCOMPARE(desk.window.modelPath(), tree.text("a.mdl"));
-    QVERIFY(!desk.window.modelAccepted());
-    QCOMPARE(desk.window.newDistance(), Distance(77));
+    QCOMPARE(PathText(desk.window.editor().modelPath()), tree.text("a.mdl"));
+    QVERIFY(!desk.window.editor().modelAccepted());
+    QCOMPARE(desk.window.editor().newDistance(), Distance(77));
     QCOMPARE(Unexpected(before, Take(tree.root())), QString());
 
     desk.send();
@@ -1008,18 +1008,18 @@ void EditingTest::outOfRangeIsNotSent()
     QVERIFY(desk.open());
     QVERIFY(desk.click("a.mdl"));
     QVERIFY(desk.type(typed));
-    QCOMPARE(desk.window.newDistance(), Distance());
+    QCOMPARE(desk.window.editor().newDistance(), Distance());
     CHECK_SHOWN(desk, "5000", true, typed);
     const Snapshot before = Take(tree.root());
 
     desk.send();
     CHECK_SHOWN(desk, "Out of range", true, typed);
-    QCOMPARE(desk.window.newDistance(), Distance());
+    QCOMPARE(desk.window.editor().newDistance(), Distance());
     QCOMPARE(Unexpected(before, Take(tree.root())), QString());
 
     // Mended, the value goes out.
     QVERIFY(desk.retype("7"));
-    QCOMPARE(desk.window.newDistance(), Distance(7));
+    QCOMPARE(desk.window.editor().newDistance(), Distance(7));
     desk.send();
     CHECK_SHOWN(desk, " 7", true, "");
     QCOMPARE(Unexpected(before, Take(tree.root()), "a.mdl", 7), QString());
@@ -1051,12 +1051,12 @@ void EditingTest::keyboardOnly()
     QTest::keyClick(desk.file1, Qt::Key_Up);
     QCOMPARE(desk.file1->fileName(), QStringLiteral("a.mdl"));
     CHECK_SHOWN(desk, "5000", true, "");
-    QCOMPARE(desk.window.modelPath(), tree.text("a.mdl"));
+    QCOMPARE(PathText(desk.window.editor().modelPath()), tree.text("a.mdl"));
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), desk.text1);
     QTest::keyClicks(QApplication::focusWidget(), "4321");
-    QCOMPARE(desk.window.newDistance(), Distance(4321));
+    QCOMPARE(desk.window.editor().newDistance(), Distance(4321));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), desk.send1);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);

@@ -98,7 +98,7 @@ void FileListGestureTest::checkHighlightIsInspected()
     QCOMPARE(selected.size(), 1);
     const QByteArray name = selected.front()->text().toLatin1();
     QCOMPARE(file1.fileName(), QString::fromLatin1(name));
-    QCOMPARE(desk_->window.modelPath(), tree_->text(name));
+    QCOMPARE(PathText(desk_->window.editor().modelPath()), tree_->text(name));
     QCOMPARE(desk_->label4->text(), QString::fromStdString(model::FormatDistance(DistanceOf(NumberOf(name)))));
     QVERIFY(desk_->text1->isEnabled());
 
@@ -221,7 +221,7 @@ void FileListGestureTest::highlightedFileRemovedByAnotherProgram()
     QCOMPARE(desk_->label4->text(), QString());
     QVERIFY(!desk_->text1->isEnabled());
     // Nothing else changes: ModelPath still names the file last clicked, as after a move to the folder list.
-    QCOMPARE(desk_->window.modelPath(), tree_->text(ModelName(3)));
+    QCOMPARE(PathText(desk_->window.editor().modelPath()), tree_->text(ModelName(3)));
 
     // The entry now in its row is highlighted only by a click of its own.
     QVERIFY(desk_->click(QString::fromLatin1(ModelName(4))));

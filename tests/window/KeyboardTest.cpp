@@ -213,7 +213,7 @@ void KeyboardTest::firstKeyInAListReachedByTab()
     // A key press in Dir1 only highlights; in File1 it selects the file and so inspects it.
     QCOMPARE(desk.dir1->path(), tree.text("drive/open"));
     QCOMPARE(clicks.count(), control == file1 ? 1 : 0);
-    QCOMPARE(desk.window.modelPath(), control == file1 ? tree.text("drive/open/" + highlighted.toUtf8()) : QString());
+    QCOMPARE(PathText(desk.window.editor().modelPath()), control == file1 ? tree.text("drive/open/" + highlighted.toUtf8()) : QString());
     if (control == file1) {
         // From there the keys move on from the selected entry as usual.
         QTest::keyClick(file1, highlighted == QStringLiteral("a.mdl") ? Qt::Key_Down : Qt::Key_Up);

@@ -79,9 +79,9 @@ void StartupTest::startStateIsAsBuilt()
     QVERIFY(file1->selectedItems().isEmpty());
     QVERIFY(file1->fileName().isEmpty());
 
-    QVERIFY(window.modelPath().isEmpty());
-    QVERIFY(!window.modelAccepted());
-    QCOMPARE(window.newDistance(), std::optional<std::int32_t>(0));
+    QVERIFY(window.editor().modelPath().empty());
+    QVERIFY(!window.editor().modelAccepted());
+    QCOMPARE(window.editor().newDistance(), std::optional<std::int32_t>(0));
 }
 
 // A real mount served by a daemon of the test's own, listed in the real mount table as "fuse.faulty": neither the

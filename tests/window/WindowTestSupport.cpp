@@ -1,5 +1,7 @@
 #include "WindowTestSupport.h"
 
+#include "PathText.h"
+
 #include <QApplication>
 
 namespace {
@@ -11,6 +13,11 @@ bool Warn(const QString& why)
 }
 
 } // namespace
+
+QString PathText(const std::string& path)
+{
+    return paths::TextFromBytes(QByteArray::fromStdString(path));
+}
 
 bool ShowActive(QWidget& window)
 {

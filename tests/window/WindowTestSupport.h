@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <string>
+
 // The texts of a list's entries, top to bottom.
 QStringList Names(const QListWidget& list);
 QStringList Names(const QComboBox& list);
@@ -30,6 +32,9 @@ template <typename Control> Control* Find(QWidget& window, const char* name)
         qFatal("no control %s of the expected type", name);
     return control;
 }
+
+// A path as the file system names it, as byte-exact text (paths::TextFromBytes), for comparing.
+QString PathText(const std::string& path);
 
 // Shows `window` and waits until it is active, so that focus moves as it does on a desktop.
 bool ShowActive(QWidget& window);

@@ -1,0 +1,115 @@
+#include "ModelEditor.h"
+
+#include "DistanceText.h"
+
+#include <variant>
+
+namespace editing {
+namespace {
+
+#ifdef _WIN32
+constexpr char Separator = '\\';
+#else
+constexpr char Separator = '/';
+#endif
+
+} // namespace
+
+Shown ModelEditor::File1_Click(std::string_view folder, std::string_view name)
+{
+    // A root folder's path ends in the separator already and gets no second one. Stored before the file is
+    // opened, so that ModelPath names the clicked file whatever the inspection finds.
+    ModelPath.assign(folder);
+    if (ModelPath.empty() || ModelPath.back() != Separator)
+        ModelPath.push_back(Separator);
+    ModelPath.append(name);
+    ModelAccepted = false;
+
+    const model::InspectResult inspected = model::InspectModel(ModelPath);
+    const auto* found = std::get_if<model::InspectedModel>(&inspected);
+    if (found == nullptr)
+        shown_ = {std::string(CannotRead), false};
+    else if (!model::IsAccepted(found->record))
+        shown_ = {std::string(NotTavo), false};
+    else {
+        ModelAccepted = true;
+        ModelFile = found->file;
+        shown_ = {model::FormatDistance(found->record.Distance), true};
+    }
+    return shown_;
+}
+
+Shown ModelEditor::File1_SelectionGone()
+{
+    return ClearDisplay();
+}
+
+void ModelEditor::Text1_Change(std::string_view text)
+{
+    // Only ASCII digits are digits to the parser, so any other character simply ends the number.
+    NewDistance = model::ParseDistance(text);
+}
+
+Shown ModelEditor::Command2_Click()
+{
+    shown_.text1Emptied = false;
+    if (!ModelAccepted) {
+        shown_.label4 = NotSent;
+        return shown_;
+    }
+    if (!NewDistance) {
+        shown_.label4 = OutOfRange;
+        return shown_;
+    }
+    const model::WriteResult written = model::WriteDistance(ModelPath, ModelFile, *NewDistance);
+    switch (written.failure.value_or(model::FileFailure::IoError)) {
+    case model::FileFailure::NotTavo:
+        // The file lost its marker since its click: shown as a click on it would show it now, so that a
+        // further SEND does not try it again.
+        ModelAccepted = false;
+        shown_ = {std::string(NotTavo), false};
+        return shown_;
+    case model::FileFailure::Replaced:
+    case model::FileFailure::ChangedWhileWritten:
+        // What the user saw is no longer what the file holds: nothing more is sent until it is clicked again.
+        ModelAccepted = false;
+        shown_ = {std::string(NotAsShown), false};
+        return shown_;
+    default:
+        break;
+    }
+    if (!written.Succeeded()) {
+        // The New box keeps its text, so that nothing typed is lost and SEND can be tried again.
+        shown_.label4 = WriteFailed;
+        return shown_;
+    }
+    shown_.label4 = model::FormatSentDistance(*NewDistance);
+    shown_.text1Emptied = true;
+    return shown_;
+}
+
+Shown ModelEditor::Drive1_GotFocus()
+{
+    return ClearDisplay();
+}
+
+Shown ModelEditor::Dir1_GotFocus()
+{
+    return ClearDisplay();
+}
+
+Shown ModelEditor::Drive1_NotReady()
+{
+    shown_.label4 = NotReady;
+    shown_.text1Emptied = false;
+    return shown_;
+}
+
+Shown ModelEditor::ClearDisplay()
+{
+    // ModelPath, ModelAccepted and NewDistance stay: SEND still writes into the file accepted last.
+    shown_ = {std::string(), false};
+    return shown_;
+}
+
+} // namespace editing
