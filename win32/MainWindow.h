@@ -1,6 +1,6 @@
 // The program's one window, "vespran", on the Windows API alone: ten controls at fixed places and one handler
 // per control event. DriveList, DirList and FileList fill and read the browsing controls, ResultLabel sizes
-// Label4's text; the editing library takes the steps between the controls and the model files.
+// Label4's text; ModelEditor decides what every event does.
 // MainWindow.cpp builds the window and routes the controls' notifications; MainWindowHandlers.cpp holds every
 // handler, one per control event.
 #pragma once
@@ -11,12 +11,10 @@
 #include "ResultLabel.h"
 #include "ScreenDpi.h"
 
+#include "ModelEditor.h"
+
 #include <windows.h>
 
-#include "ModelFile.h"
-
-#include <cstdint>
-#include <optional>
 #include <string>
 
 class MainWindow
@@ -34,9 +32,8 @@ public:
     // The window, null once EXIT has ended it.
     HWND handle() const { return window_; }
 
-    const std::wstring& modelPath() const { return ModelPath; }
-    bool modelAccepted() const { return ModelAccepted; }
-    std::optional<std::int32_t> newDistance() const { return NewDistance; }
+    // The window-level values and what is shown, for the tests.
+    const editing::ModelEditor& editor() const { return editor_; }
     double label4Points() const { return Label4.drawnPoints(); }
 
 private:
@@ -54,6 +51,7 @@ private:
     void Text1_Change();
     void Command1_Click();
     void Command2_Click();
+    void Show(const editing::Shown& shown);
     void EndProgram();
 
     ScreenDpi dpi_;
@@ -75,10 +73,7 @@ private:
     HWND Label1 = nullptr;   // "Current:"
     ResultLabel Label4;      // the result
 
-    std::wstring ModelPath;                      // full path of the file last clicked in File1
-    model::FileIdentity ModelFile;               // the file ModelPath led to at that click: SEND writes no other
-    bool ModelAccepted = false;                  // that file carried the kind marker when last read, by click or SEND
-    std::optional<std::int32_t> NewDistance = 0; // the New box read as a number; empty when out of range
+    editing::ModelEditor editor_; // ModelPath, ModelAccepted and NewDistance, and what each event does
 
     bool ended_ = false;            // EXIT ran: no further handler may run
     HWND focusToRestore_ = nullptr; // the control that had the focus when the window was last deactivated

@@ -1,51 +1,22 @@
 // Every handler of the window, in the order of the controls' events: choosing a drive and a folder, the
 // clearing of the display on a move back to the drive or folder list, the inspection of the clicked file,
-// the New box, SEND and EXIT. The steps between the controls and the model library are the editing
-// library's, which the Qt window shares; these handlers carry their results to the Windows controls.
+// the New box, SEND and EXIT. What each event does is the editor's (ModelEditor, which the Qt window shares);
+// these handlers read the Windows controls, call it and carry what it shows back to them.
 #include "MainWindow.h"
 
-#include "DistanceText.h"
-#include "EditingSteps.h"
-#include "FolderEntries.h"
-#include "WidePath.h"
-
-#include <string>
-#include <string_view>
-
-namespace {
-
-// The model library takes paths in WTF-8, so that a name holding a lone surrogate still reaches its file.
-std::string FileSystemPath(const std::wstring& path)
-{
-    return model::PathFromWide(path);
-}
-
-std::wstring ShownText(std::string_view text)
-{
-    return model::WideFromPath(text);
-}
-
-std::wstring WindowText(HWND control)
-{
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
-} // namespace
+#include "WideText.h"
 
 void MainWindow::Drive1_Change()
 {
     if (!Dir1.setPath(Drive1.drive())) {
-        Label4.setText(ShownText(editing::NotReady));
+        Show(editor_.Drive1_NotReady());
         Drive1.showDriveOf(Dir1.path());
     }
 }
 
 void MainWindow::Drive1_GotFocus()
 {
-    Label4.setText(std::wstring());
-    EnableWindow(Text1, FALSE);
+    Show(editor_.Drive1_GotFocus());
 }
 
 void MainWindow::Dir1_Change()
@@ -55,43 +26,37 @@ void MainWindow::Dir1_Change()
 
 void MainWindow::Dir1_GotFocus()
 {
-    Label4.setText(std::wstring());
-    EnableWindow(Text1, FALSE);
+    Show(editor_.Dir1_GotFocus());
 }
 
 void MainWindow::File1_Click()
 {
-    // Stored before the file is opened, so that ModelPath names the clicked file whatever the inspection finds.
-    ModelPath = entries::Join(File1.path(), File1.fileName());
-    const editing::Inspection shown = editing::InspectClicked(FileSystemPath(ModelPath));
-    ModelAccepted = shown.accepted;
-    ModelFile = shown.file;
-    // Label4 first, so that whatever follows the New box's state finds the new text already there.
-    Label4.setText(ShownText(shown.label4));
-    EnableWindow(Text1, shown.accepted);
+    Show(editor_.File1_Click(Utf8FromWide(File1.path()), Utf8FromWide(File1.fileName())));
 }
 
 void MainWindow::Text1_Change()
 {
-    // Only ASCII digits are digits to the parser, so any other character simply ends the number.
-    NewDistance = model::ParseDistance(model::PathFromWide(WindowText(Text1)));
+    editor_.Text1_Change(ControlText(Text1));
 }
 
 void MainWindow::Command2_Click()
 {
-    const editing::Sending sent = editing::Send(ModelAccepted, FileSystemPath(ModelPath), ModelFile, NewDistance);
-    ModelAccepted = sent.accepted;
-    Label4.setText(ShownText(sent.label4));
-    if (!sent.accepted)
-        EnableWindow(Text1, FALSE);
-    // Emptying the box sends EN_CHANGE at once, so Text1_Change sets NewDistance back to 0.
-    if (sent.written)
-        SetWindowTextW(Text1, L"");
+    Show(editor_.Command2_Click());
 }
 
 void MainWindow::Command1_Click()
 {
     EndProgram();
+}
+
+void MainWindow::Show(const editing::Shown& shown)
+{
+    // Label4 first, so that whatever follows the New box's state finds the new text already there. Emptying
+    // the box sends EN_CHANGE at once, so Text1_Change sets NewDistance back to 0.
+    Label4.setText(WideFromUtf8(shown.label4));
+    EnableWindow(Text1, shown.text1Enabled);
+    if (shown.text1Emptied)
+        SetWindowTextW(Text1, L"");
 }
 
 void MainWindow::EndProgram()

@@ -52,7 +52,7 @@ TEST(Browsing, StartsInTheCurrentFolder)
         rows.push_back(sub);
     EXPECT_EQ(Dir1Rows(desk), rows);
     EXPECT_EQ(SendMessageW(desk.control(ControlId::Dir1), LB_GETCURSEL, 0, 0), open);
-    EXPECT_EQ(desk.window.modelPath(), L"");
+    EXPECT_EQ(desk.modelPath(), L"");
     EXPECT_EQ(desk.label4(), L"");
     EXPECT_FALSE(desk.text1Enabled());
 }
@@ -79,7 +79,7 @@ TEST_P(OpenFolder, FileListFollows)
     ASSERT_TRUE(desk.openFolder(L"empty", byEnter));
     EXPECT_TRUE(desk.file1Names().empty());
     EXPECT_EQ(desk.label4(), L"");
-    EXPECT_EQ(desk.window.modelPath(), L"");
+    EXPECT_EQ(desk.modelPath(), L"");
 }
 
 INSTANTIATE_TEST_SUITE_P(ByClickOrEnter, OpenFolder, testing::Bool(),

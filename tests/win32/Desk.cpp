@@ -3,6 +3,7 @@
 #include "ControlIds.h"
 #include "MessageLoop.h"
 #include "SampleModels.h"
+#include "WideText.h"
 
 #include <fstream>
 #include <iterator>
@@ -79,6 +80,11 @@ Desk::Desk(const fs::path& folder)
     window.show(SW_SHOWNORMAL);
     SetForegroundWindow(window.handle());
     pump();
+}
+
+std::wstring Desk::modelPath() const
+{
+    return WideFromUtf8(window.editor().modelPath());
 }
 
 void Desk::pump()

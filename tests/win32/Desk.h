@@ -52,6 +52,10 @@ public:
     explicit Desk(const std::filesystem::path& folder);
 
     HWND control(int id) const { return GetDlgItem(window.handle(), id); }
+    // The window-level values, ModelPath in UTF-16 as the window's controls hold names.
+    std::wstring modelPath() const;
+    bool modelAccepted() const { return window.editor().modelAccepted(); }
+    std::optional<std::int32_t> newDistance() const { return window.editor().newDistance(); }
     std::wstring label4() const;
     std::wstring text1() const;
     bool text1Enabled() const;

@@ -134,9 +134,9 @@ TEST_P(EachEvent, HasItsEffect)
         break;
     }
 
-    EXPECT_EQ(desk.window.modelPath(), (folder.path() / L"one" / row.path).wstring());
-    EXPECT_EQ(desk.window.modelAccepted(), row.accepted);
-    EXPECT_EQ(desk.window.newDistance(), row.newDistance);
+    EXPECT_EQ(desk.modelPath(), (folder.path() / L"one" / row.path).wstring());
+    EXPECT_EQ(desk.modelAccepted(), row.accepted);
+    EXPECT_EQ(desk.newDistance(), row.newDistance);
     EXPECT_SHOWN(desk, row.label4, row.enabled, row.text);
     EXPECT_EQ(WrongBytes(a, 12, row.aWritten ? 77 : 5000), "");
     EXPECT_EQ(WrongBytes(b, 12, -3), "");
@@ -191,7 +191,7 @@ TEST_P(SendTyped, WritesOrRefuses)
     desk.send();
     EXPECT_SHOWN(desk, row.label4, true, row.textAfter);
     EXPECT_EQ(WrongBytes(a, 12, row.written.value_or(5000)), "");
-    EXPECT_TRUE(desk.window.modelAccepted());
+    EXPECT_TRUE(desk.modelAccepted());
     // Read back, the value shows plain.
     ASSERT_TRUE(desk.click(L"a.mdl"));
     EXPECT_EQ(desk.label4(), std::to_wstring(row.written.value_or(5000)));
@@ -208,7 +208,7 @@ TEST(Editing, SendBeforeAnyClickWritesNothing)
     EXPECT_SHOWN(desk, L"", false, L"");
     desk.send();
     EXPECT_SHOWN(desk, L"Not sent", false, L"");
-    EXPECT_TRUE(desk.window.modelPath().empty());
+    EXPECT_TRUE(desk.modelPath().empty());
     EXPECT_EQ(WrongBytes(a, 12, 5000), "");
 }
 
@@ -219,11 +219,11 @@ TEST(Editing, TwoSendsWriteTheValueThenZero)
     Desk desk(folder.path());
     ASSERT_TRUE(desk.click(L"a.mdl"));
     desk.type(L"42");
-    EXPECT_EQ(desk.window.newDistance(), Distance(42));
+    EXPECT_EQ(desk.newDistance(), Distance(42));
     desk.send();
     EXPECT_SHOWN(desk, L" 42", true, L"");
     EXPECT_EQ(WrongBytes(a, 12, 42), "");
-    EXPECT_EQ(desk.window.newDistance(), Distance(0));
+    EXPECT_EQ(desk.newDistance(), Distance(0));
     desk.send();
     EXPECT_SHOWN(desk, L" 0", true, L"");
     EXPECT_EQ(WrongBytes(a, 12, 0), "");
@@ -297,7 +297,7 @@ TEST(Editing, AModelRenamedOverTheClickedOneIsNotWritten)
 
     desk.send();
     EXPECT_SHOWN(desk, L"Not as shown", false, L"77");
-    EXPECT_FALSE(desk.window.modelAccepted());
+    EXPECT_FALSE(desk.modelAccepted());
     EXPECT_EQ(WrongBytes(a, 12, -3), "");
     desk.send();
     EXPECT_SHOWN(desk, L"Not sent", false, L"77");
@@ -389,7 +389,7 @@ TEST_P(FileName, ReachesItsFile)
     const auto plain = folder.model(L"plain.mdl", 12, 5000);
     Desk desk(folder.path());
     ASSERT_TRUE(desk.click(name));
-    EXPECT_EQ(desk.window.modelPath(), folder.at(name).wstring());
+    EXPECT_EQ(desk.modelPath(), folder.at(name).wstring());
     EXPECT_SHOWN(desk, L"5000", true, L"");
     desk.type(L"12");
     desk.send();
@@ -417,7 +417,7 @@ TEST(Editing, RootFolderModelPathHasOneSeparator)
     Desk desk(folder.path());
     ASSERT_TRUE(desk.chooseDrive(drive));
     ASSERT_TRUE(desk.click(name));
-    EXPECT_EQ(desk.window.modelPath(), file.wstring());
+    EXPECT_EQ(desk.modelPath(), file.wstring());
     EXPECT_SHOWN(desk, L"5000", true, L"");
     desk.type(L"8");
     desk.send();

@@ -64,7 +64,7 @@ protected:
         const std::wstring name = desk_.file1Names().at(static_cast<std::size_t>(row));
         const int number = std::stoi(name.substr(1, 2));
         EXPECT_EQ(desk_.label4(), std::to_wstring(1000 + number));
-        EXPECT_EQ(desk_.window.modelPath(), (folder_.path() / name).wstring());
+        EXPECT_EQ(desk_.modelPath(), (folder_.path() / name).wstring());
         EXPECT_TRUE(desk_.text1Enabled());
 
         desk_.type(L"42");

@@ -186,7 +186,7 @@ TEST(Keyboard, KeyboardOnlyJob)
     EXPECT_EQ(desk.label4(), L"");
     desk.key(VK_DOWN);
     EXPECT_EQ(desk.label4(), L"5000");
-    EXPECT_EQ(desk.window.modelPath(), a.wstring());
+    EXPECT_EQ(desk.modelPath(), a.wstring());
     desk.key(VK_DOWN);
     EXPECT_EQ(desk.label4(), L"6000");
     desk.key(VK_TAB);

@@ -1,0 +1,424 @@
+// The window's behaviour, once, against the editor both windows drive: every event's effect on ModelPath,
+// ModelAccepted and NewDistance, on what Label4 and the New box show, and on the model files' bytes on disk.
+// The windows' own tests check only that their controls' events reach the editor and that what it shows
+// reaches their controls.
+#include "ModelEditor.h"
+#include "SampleModels.h"
+
+#ifdef _WIN32
+#include "WidePath.h"
+#endif
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using editing::ModelEditor;
+using editing::Shown;
+using Distance = std::optional<std::int32_t>;
+using Bytes = std::vector<std::uint8_t>;
+
+// A path as the editor takes it from the file list: the bytes of the name on Linux, its WTF-8 on Windows.
+std::string PathText(const fs::path& path)
+{
+#ifdef _WIN32
+    return model::PathFromWide(path.wstring());
+#else
+    return path.string();
+#endif
+}
+
+Bytes ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A folder of models, removed with them afterwards: a.mdl (5000), b.mdl (-3), r.mdl (marker 7).
+class Folder
+{
+public:
+    Folder()
+    {
+        std::random_device random;
+        path_ = fs::temp_directory_path() / ("vespran-editing-" + std::to_string(random()));
+        fs::create_directories(path_);
+        model("a.mdl", 12, 5000);
+        model("b.mdl", 12, -3);
+        model("r.mdl", 7, 9);
+    }
+    ~Folder()
+    {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    fs::path at(const char* name) const { return path_ / name; }
+    std::string text() const { return PathText(path_); }
+    std::string text(const char* name) const { return PathText(at(name)); }
+    void model(const char* name, std::int32_t marker, std::int32_t distance) const
+    {
+        samples::WriteSampleModel(at(name), marker, distance, 8192);
+    }
+    // Every file's bytes, by name.
+    std::vector<std::pair<std::string, Bytes>> bytes() const
+    {
+        std::vector<std::pair<std::string, Bytes>> all;
+        for (const auto& entry : fs::directory_iterator(path_))
+            all.emplace_back(entry.path().filename().string(), ReadAll(entry.path()));
+        std::sort(all.begin(), all.end());
+        return all;
+    }
+
+private:
+    fs::path path_;
+};
+
+Shown Showing(const char* label4, bool enabled, bool emptied = false)
+{
+    return Shown{label4, enabled, emptied};
+}
+
+void PrintShown(const Shown& shown, std::ostream* out)
+{
+    *out << "Label4 \"" << shown.label4 << "\", New box " << (shown.text1Enabled ? "enabled" : "disabled")
+         << (shown.text1Emptied ? ", emptied" : "");
+}
+
+} // namespace
+
+namespace editing {
+void PrintTo(const Shown& shown, std::ostream* out)
+{
+    PrintShown(shown, out);
+}
+} // namespace editing
+
+namespace {
+
+// --- The behaviour table: one row per event ------------------------------------------------------------------
+
+enum class Prior
+{
+    Accepted, // a.mdl clicked, "77" typed
+    Rejected, // then r.mdl clicked
+};
+
+enum class Event
+{
+    ClickAccepted,
+    ClickRejected,
+    ClickUnreadable,
+    TypeDigit,
+    Send,
+    FocusToDrive1,
+    FocusToDir1,
+    DriveNotReady,
+    SelectionGone,
+};
+
+struct Row
+{
+    const char* name;
+    Prior prior;
+    Event event;
+    const char* path; // ModelPath after the event
+    bool accepted;
+    Distance newDistance;
+    Shown shown;
+    bool aWritten; // a.mdl holds 77 afterwards
+};
+
+void PrintTo(const Row& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class EachEvent : public testing::TestWithParam<Row>
+{
+};
+
+// clang-format off
+const Row Rows[] = {
+    // name, state before, event, ModelPath, ModelAccepted, NewDistance, what is shown, a.mdl written
+    {"File1ClickMarker12",    Prior::Rejected, Event::ClickAccepted,   "b.mdl",    true,  77,  Showing("-3", true),          false},
+    {"File1ClickOtherMarker", Prior::Accepted, Event::ClickRejected,   "r.mdl",    false, 77,  Showing("Not TAVO", false),   false},
+    {"File1ClickUnreadable",  Prior::Accepted, Event::ClickUnreadable, "gone.mdl", false, 77,  Showing("Cannot read", false), false},
+    {"ChangeOfText1",         Prior::Accepted, Event::TypeDigit,       "a.mdl",    true,  771, Showing("5000", true),        false},
+    {"SendModelAccepted",     Prior::Accepted, Event::Send,            "a.mdl",    true,  77,  Showing(" 77", true, true),   true},
+    {"SendModelNotAccepted",  Prior::Rejected, Event::Send,            "r.mdl",    false, 77,  Showing("Not sent", false),   false},
+    {"GotFocusOfDrive1",      Prior::Accepted, Event::FocusToDrive1,   "a.mdl",    true,  77,  Showing("", false),           false},
+    {"GotFocusOfDir1",        Prior::Accepted, Event::FocusToDir1,     "a.mdl",    true,  77,  Showing("", false),           false},
+    {"DriveNotReady",         Prior::Accepted, Event::DriveNotReady,   "a.mdl",    true,  77,  Showing("Not ready", true),   false},
+    {"File1SelectionGone",    Prior::Accepted, Event::SelectionGone,   "a.mdl",    true,  77,  Showing("", false),           false},
+};
+// clang-format on
+
+// Each row starts from an accepted or a rejected file with "77" typed, takes one event and compares every
+// value, what is shown and the disk.
+TEST_P(EachEvent, HasItsEffect)
+{
+    const Row& row = GetParam();
+    Folder folder;
+    folder.model("gone.mdl", 12, 3);
+    ModelEditor editor;
+    ASSERT_EQ(editor.File1_Click(folder.text(), "a.mdl"), Showing("5000", true));
+    editor.Text1_Change("77");
+    if (row.prior == Prior::Rejected) {
+        ASSERT_EQ(editor.File1_Click(folder.text(), "r.mdl"), Showing("Not TAVO", false));
+    }
+    fs::remove(folder.at("gone.mdl"));
+    const auto before = folder.bytes();
+
+    std::optional<Shown> shown;
+    switch (row.event) {
+    case Event::ClickAccepted:
+        shown = editor.File1_Click(folder.text(), "b.mdl");
+        break;
+    case Event::ClickRejected:
+        shown = editor.File1_Click(folder.text(), "r.mdl");
+        break;
+    case Event::ClickUnreadable:
+        shown = editor.File1_Click(folder.text(), "gone.mdl");
+        break;
+    case Event::TypeDigit:
+        editor.Text1_Change("771");
+        break;
+    case Event::Send:
+        shown = editor.Command2_Click();
+        break;
+    case Event::FocusToDrive1:
+        shown = editor.Drive1_GotFocus();
+        break;
+    case Event::FocusToDir1:
+        shown = editor.Dir1_GotFocus();
+        break;
+    case Event::DriveNotReady:
+        shown = editor.Drive1_NotReady();
+        break;
+    case Event::SelectionGone:
+        shown = editor.File1_SelectionGone();
+        break;
+    }
+
+    EXPECT_EQ(editor.modelPath(), folder.text(row.path));
+    EXPECT_EQ(editor.modelAccepted(), row.accepted);
+    EXPECT_EQ(editor.newDistance(), row.newDistance);
+    EXPECT_EQ(editor.shown(), row.shown);
+    if (shown) {
+        EXPECT_EQ(*shown, row.shown);
+    }
+    auto expected = before;
+    if (row.aWritten)
+        for (auto& [name, bytes] : expected)
+            if (name == "a.mdl")
+                bytes = samples::SampleBytes(12, 77, 8192);
+    EXPECT_EQ(folder.bytes(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EachEvent, testing::ValuesIn(Rows),
+                         [](const testing::TestParamInfo<Row>& info) { return info.param.name; });
+
+// --- Sequences of events ---------------------------------------------------------------------------------
+
+TEST(Editor, AtStartNothingIsShownAndSendWritesNothing)
+{
+    Folder folder;
+    const auto before = folder.bytes();
+    ModelEditor editor;
+    EXPECT_EQ(editor.shown(), Showing("", false));
+    EXPECT_EQ(editor.modelPath(), "");
+    EXPECT_FALSE(editor.modelAccepted());
+    EXPECT_EQ(editor.newDistance(), Distance(0));
+
+    EXPECT_EQ(editor.Command2_Click(), Showing("Not sent", false));
+    EXPECT_EQ(folder.bytes(), before);
+}
+
+// SEND empties the New box, whose Change then sets NewDistance to 0: a second SEND writes 0.
+TEST(Editor, TwoSendsWriteTheValueThenZero)
+{
+    Folder folder;
+    ModelEditor editor;
+    editor.File1_Click(folder.text(), "a.mdl");
+    editor.Text1_Change("-250");
+    ASSERT_EQ(editor.Command2_Click(), Showing("-250", true, true));
+    EXPECT_EQ(ReadAll(folder.at("a.mdl")), samples::SampleBytes(12, -250, 8192));
+    editor.Text1_Change("");
+
+    EXPECT_EQ(editor.Command2_Click(), Showing(" 0", true, true));
+    EXPECT_EQ(ReadAll(folder.at("a.mdl")), samples::SampleBytes(12, 0, 8192));
+    // Inspected again, the value shows in the plain form.
+    EXPECT_EQ(editor.File1_Click(folder.text(), "a.mdl"), Showing("0", true));
+}
+
+TEST(Editor, FocusAwayThenSendStillWritesTheAcceptedFile)
+{
+    Folder folder;
+    ModelEditor editor;
+    editor.File1_Click(folder.text(), "a.mdl");
+    editor.Text1_Change("8");
+    ASSERT_EQ(editor.Dir1_GotFocus(), Showing("", false));
+
+    EXPECT_EQ(editor.Command2_Click(), Showing(" 8", false, true));
+    EXPECT_EQ(ReadAll(folder.at("a.mdl")), samples::SampleBytes(12, 8, 8192));
+}
+
+// A value typed while one file is shown goes into the file accepted last; a rejected file in between stops
+// SEND until an accepted one is clicked again.
+TEST(Editor, TypedValueGoesIntoTheFileAcceptedLast)
+{
+    Folder folder;
+    ModelEditor editor;
+    editor.File1_Click(folder.text(), "a.mdl");
+    editor.Text1_Change("55");
+    ASSERT_EQ(editor.File1_Click(folder.text(), "r.mdl"), Showing("Not TAVO", false));
+    ASSERT_EQ(editor.Command2_Click(), Showing("Not sent", false));
+    ASSERT_EQ(editor.File1_Click(folder.text(), "b.mdl"), Showing("-3", true));
+
+    EXPECT_EQ(editor.Command2_Click(), Showing(" 55", true, true));
+    EXPECT_EQ(ReadAll(folder.at("a.mdl")), samples::SampleBytes(12, 5000, 8192));
+    EXPECT_EQ(ReadAll(folder.at("b.mdl")), samples::SampleBytes(12, 55, 8192));
+    EXPECT_EQ(ReadAll(folder.at("r.mdl")), samples::SampleBytes(7, 9, 8192));
+}
+
+// A root folder's path ends in the separator already; any other gets exactly one.
+TEST(Editor, ModelPathHasOneSeparatorBetweenFolderAndName)
+{
+    Folder folder;
+    const std::string separator(1, static_cast<char>(fs::path::preferred_separator));
+    ModelEditor editor;
+    editor.File1_Click(folder.text(), "a.mdl");
+    EXPECT_EQ(editor.modelPath(), folder.text() + separator + "a.mdl");
+    editor.File1_Click(folder.text() + separator, "a.mdl");
+    EXPECT_EQ(editor.modelPath(), folder.text() + separator + "a.mdl");
+    EXPECT_EQ(editor.shown(), Showing("5000", true));
+}
+
+// --- Texts the New box can hold ---------------------------------------------------------------------------
+
+struct TypedRow
+{
+    const char* name;
+    const char* typed;
+    Distance newDistance;
+    Shown shown;         // after SEND
+    std::int32_t onDisk; // a.mdl's Distance afterwards
+};
+
+void PrintTo(const TypedRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class SendTyped : public testing::TestWithParam<TypedRow>
+{
+};
+
+// clang-format off
+const TypedRow TypedRows[] = {
+    {"Plain",           "5000",        5000,         Showing(" 5000", true, true),        5000},
+    {"Negative",        "-7",          -7,           Showing("-7", true, true),           -7},
+    {"LeadingNumber",   "12abc",       12,           Showing(" 12", true, true),          12},
+    {"Hexadecimal",     "&HFFFF",      -1,           Showing("-1", true, true),           -1},
+    {"Largest",         "2147483647",  2147483647,   Showing(" 2147483647", true, true),  2147483647},
+    {"Smallest",        "-2147483648", -2147483647 - 1, Showing("-2147483648", true, true), -2147483647 - 1},
+    {"OutOfRange",      "2147483648",  std::nullopt, Showing("Out of range", true),       5000},
+    {"FarOutOfRange",   "-1E12",       std::nullopt, Showing("Out of range", true),       5000},
+};
+// clang-format on
+
+TEST_P(SendTyped, WritesOrRefuses)
+{
+    const TypedRow& row = GetParam();
+    Folder folder;
+    ModelEditor editor;
+    editor.File1_Click(folder.text(), "a.mdl");
+    editor.Text1_Change(row.typed);
+    EXPECT_EQ(editor.newDistance(), row.newDistance);
+
+    EXPECT_EQ(editor.Command2_Click(), row.shown);
+    EXPECT_TRUE(editor.modelAccepted());
+    EXPECT_EQ(ReadAll(folder.at("a.mdl")), samples::SampleBytes(12, row.onDisk, 8192));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SendTyped, testing::ValuesIn(TypedRows),
+                         [](const testing::TestParamInfo<TypedRow>& info) { return info.param.name; });
+
+// --- What SEND finds at ModelPath ---------------------------------------------------------------------------
+
+struct FoundRow
+{
+    const char* name;
+    void (*change)(const Folder& folder); // what happens to a.mdl between its click and SEND
+    Shown shown;
+    bool accepted;
+};
+
+void PrintTo(const FoundRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class SendFinds : public testing::TestWithParam<FoundRow>
+{
+};
+
+const FoundRow FoundRows[] = {
+    // Another program's write in place keeps the file: SEND writes into it.
+    {"SameFileRewrittenInPlace", [](const Folder& folder) { folder.model("a.mdl", 12, 1); }, Showing(" 77", true, true),
+     true},
+    {"SameFileWithoutTheMarker", [](const Folder& folder) { folder.model("a.mdl", 7, 1); }, Showing("Not TAVO", false),
+     false},
+    {"AnotherModelRenamedOverIt",
+     [](const Folder& folder) {
+         folder.model("new.bin", 12, 1);
+         fs::rename(folder.at("new.bin"), folder.at("a.mdl"));
+     },
+     Showing("Not as shown", false), false},
+    // Nothing at the path: nothing is made there, and the New box keeps its text for another try.
+    {"FileGone", [](const Folder& folder) { fs::remove(folder.at("a.mdl")); }, Showing("Write failed", true), true},
+};
+
+TEST_P(SendFinds, WritesOnlyTheFileItsClickShowed)
+{
+    const FoundRow& row = GetParam();
+    Folder folder;
+    ModelEditor editor;
+    editor.File1_Click(folder.text(), "a.mdl");
+    editor.Text1_Change("77");
+    row.change(folder);
+    auto expected = folder.bytes();
+
+    EXPECT_EQ(editor.Command2_Click(), row.shown);
+    EXPECT_EQ(editor.modelAccepted(), row.accepted);
+    EXPECT_EQ(editor.newDistance(), Distance(77));
+    if (row.shown.text1Emptied)
+        for (auto& [name, bytes] : expected)
+            if (name == "a.mdl")
+                bytes = samples::SampleBytes(12, 77, 8192);
+    EXPECT_EQ(folder.bytes(), expected);
+    // Not accepted any more: nothing is sent until a file is clicked again.
+    if (!row.accepted) {
+        EXPECT_EQ(editor.Command2_Click(), Showing("Not sent", false));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SendFinds, testing::ValuesIn(FoundRows),
+                         [](const testing::TestParamInfo<FoundRow>& info) { return info.param.name; });
+
+} // namespace
