@@ -359,6 +359,61 @@ TEST_P(SendTyped, WritesOrRefuses)
 INSTANTIATE_TEST_SUITE_P(Table, SendTyped, testing::ValuesIn(TypedRows),
                          [](const testing::TestParamInfo<TypedRow>& info) { return info.param.name; });
 
+// --- Files too short to hold the record ------------------------------------------------------------------
+
+struct ShortRow
+{
+    const char* name;
+    std::int64_t length;
+    const char* label4;
+};
+
+void PrintTo(const ShortRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class ShortFile : public testing::TestWithParam<ShortRow>
+{
+};
+
+// clang-format off
+const ShortRow ShortRows[] = {
+    {"Empty",                       0,    "Not TAVO"},
+    {"EndsBeforeTheMarker",         4000, "Not TAVO"},
+    {"EndsWhereTheMarkerBegins",    4256, "Not TAVO"},
+    {"EndsAfterTheMarker",          4260, "0"},
+    {"EndsBetweenMarkerAndDistance", 4262, "0"},
+    {"EndsWhereTheDistanceBegins",  4264, "0"},
+    {"EndsWithTheDistance",         4268, "-2147483648"},
+};
+// clang-format on
+
+// Shown as their record reads; SEND grows an accepted one to hold the record and leaves a rejected one alone.
+TEST_P(ShortFile, ShowsItsRecordAndGrowsOnlyWhenAccepted)
+{
+    const ShortRow& row = GetParam();
+    Folder folder;
+    samples::WriteSampleModel(folder.at("short.mdl"), 12, -2147483647 - 1, row.length);
+    const Bytes before = ReadAll(folder.at("short.mdl"));
+    const bool accepted = std::string(row.label4) != "Not TAVO";
+    ModelEditor editor;
+
+    EXPECT_EQ(editor.File1_Click(folder.text(), "short.mdl"), Showing(row.label4, accepted));
+    EXPECT_EQ(editor.modelAccepted(), accepted);
+    EXPECT_EQ(editor.Command2_Click(), accepted ? Showing(" 0", true, true) : Showing("Not sent", false));
+
+    Bytes expected = before;
+    if (accepted) {
+        expected.resize(std::max<std::size_t>(expected.size(), 4268), 0);
+        std::fill(expected.begin() + 4264, expected.begin() + 4268, 0);
+    }
+    EXPECT_EQ(ReadAll(folder.at("short.mdl")), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ShortFile, testing::ValuesIn(ShortRows),
+                         [](const testing::TestParamInfo<ShortRow>& info) { return info.param.name; });
+
 // --- What SEND finds at ModelPath ---------------------------------------------------------------------------
 
 struct FoundRow

@@ -147,88 +147,6 @@ TEST_P(EachEvent, HasItsEffect)
 INSTANTIATE_TEST_SUITE_P(Table, EachEvent, testing::ValuesIn(Rows),
                          [](const testing::TestParamInfo<Row>& info) { return info.param.name; });
 
-// What SEND writes and shows for the New box's text, on an accepted file.
-struct SendRow
-{
-    const char* name;
-    const wchar_t* typed;
-    Distance written; // empty: nothing is written
-    const wchar_t* label4;
-    const wchar_t* textAfter;
-};
-
-void PrintTo(const SendRow& row, std::ostream* out)
-{
-    *out << row.name;
-}
-
-class SendTyped : public testing::TestWithParam<SendRow>
-{
-};
-
-// clang-format off
-const SendRow SendRows[] = {
-    {"Plain",           L"1234",        1234,        L" 1234",        L""},
-    {"Negative",        L"-250",        -250,        L"-250",         L""},
-    {"Empty",           L"",            0,           L" 0",           L""},
-    {"LeadingNumber",   L"12abc",       12,          L" 12",          L""},
-    {"Hexadecimal",     L"&HFFFF",      -1,          L"-1",           L""},
-    {"Largest",         L"2147483647",  2147483647,  L" 2147483647",  L""},
-    {"Smallest",        L"-2147483648", -2147483647 - 1, L"-2147483648", L""},
-    {"OutOfRange",      L"2147483648",  std::nullopt, L"Out of range", L"2147483648"},
-    {"FarOutOfRange",   L"-1E12",       std::nullopt, L"Out of range", L"-1E12"},
-};
-// clang-format on
-
-TEST_P(SendTyped, WritesOrRefuses)
-{
-    const SendRow& row = GetParam();
-    TempFolder folder;
-    const auto a = folder.model(L"a.mdl", 12, 5000);
-    Desk desk(folder.path());
-    ASSERT_TRUE(desk.click(L"a.mdl"));
-    desk.type(row.typed);
-    desk.send();
-    EXPECT_SHOWN(desk, row.label4, true, row.textAfter);
-    EXPECT_EQ(WrongBytes(a, 12, row.written.value_or(5000)), "");
-    EXPECT_TRUE(desk.modelAccepted());
-    // Read back, the value shows plain.
-    ASSERT_TRUE(desk.click(L"a.mdl"));
-    EXPECT_EQ(desk.label4(), std::to_wstring(row.written.value_or(5000)));
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, SendTyped, testing::ValuesIn(SendRows),
-                         [](const testing::TestParamInfo<SendRow>& info) { return info.param.name; });
-
-TEST(Editing, SendBeforeAnyClickWritesNothing)
-{
-    TempFolder folder;
-    const auto a = folder.model(L"a.mdl", 12, 5000);
-    Desk desk(folder.path());
-    EXPECT_SHOWN(desk, L"", false, L"");
-    desk.send();
-    EXPECT_SHOWN(desk, L"Not sent", false, L"");
-    EXPECT_TRUE(desk.modelPath().empty());
-    EXPECT_EQ(WrongBytes(a, 12, 5000), "");
-}
-
-TEST(Editing, TwoSendsWriteTheValueThenZero)
-{
-    TempFolder folder;
-    const auto a = folder.model(L"a.mdl", 12, 5000);
-    Desk desk(folder.path());
-    ASSERT_TRUE(desk.click(L"a.mdl"));
-    desk.type(L"42");
-    EXPECT_EQ(desk.newDistance(), Distance(42));
-    desk.send();
-    EXPECT_SHOWN(desk, L" 42", true, L"");
-    EXPECT_EQ(WrongBytes(a, 12, 42), "");
-    EXPECT_EQ(desk.newDistance(), Distance(0));
-    desk.send();
-    EXPECT_SHOWN(desk, L" 0", true, L"");
-    EXPECT_EQ(WrongBytes(a, 12, 0), "");
-}
-
 // After the focus went back to the lists, SEND still writes into the accepted file, and the New box stays
 // disabled while SEND empties it.
 TEST(Editing, FocusAwayThenSendStillWrites)
@@ -243,44 +161,6 @@ TEST(Editing, FocusAwayThenSendStillWrites)
     desk.send();
     EXPECT_SHOWN(desk, L"-9", false, L"");
     EXPECT_EQ(WrongBytes(a, 12, -9), "");
-}
-
-TEST(Editing, ValueCarriesToTheNextAcceptedFile)
-{
-    TempFolder folder;
-    const auto a = folder.model(L"one\\a.mdl", 12, 5000);
-    const auto b = folder.model(L"two\\b.mdl", 12, 6000);
-    Desk desk(folder.at(L"one"));
-    ASSERT_TRUE(desk.click(L"a.mdl"));
-    desk.type(L"31");
-    ASSERT_TRUE(desk.openFolder(folder.path().filename().wstring()));
-    ASSERT_TRUE(desk.openFolder(L"two"));
-    ASSERT_TRUE(desk.click(L"b.mdl"));
-    EXPECT_SHOWN(desk, L"6000", true, L"31");
-    desk.send();
-    EXPECT_SHOWN(desk, L" 31", true, L"");
-    EXPECT_EQ(WrongBytes(a, 12, 5000), "");
-    EXPECT_EQ(WrongBytes(b, 12, 31), "");
-}
-
-TEST(Editing, AcceptedThenRejectedThenAcceptedAgain)
-{
-    TempFolder folder;
-    const auto a = folder.model(L"a.mdl", 12, 5000);
-    const auto r = folder.model(L"r.mdl", 201326592, 5000); // the marker's bytes in the wrong order
-    Desk desk(folder.path());
-    ASSERT_TRUE(desk.click(L"a.mdl"));
-    desk.type(L"55");
-    ASSERT_TRUE(desk.click(L"r.mdl"));
-    EXPECT_SHOWN(desk, L"Not TAVO", false, L"55");
-    desk.send();
-    EXPECT_SHOWN(desk, L"Not sent", false, L"55");
-    EXPECT_EQ(WrongBytes(a, 12, 5000), "");
-    EXPECT_EQ(WrongBytes(r, 201326592, 5000), "");
-    ASSERT_TRUE(desk.click(L"a.mdl"));
-    EXPECT_SHOWN(desk, L"5000", true, L"55");
-    desk.send();
-    EXPECT_EQ(WrongBytes(a, 12, 55), "");
 }
 
 // SEND writes only the file its click showed: another model renamed over it is left as it is, the window says
@@ -308,50 +188,6 @@ TEST(Editing, AModelRenamedOverTheClickedOneIsNotWritten)
     desk.send();
     EXPECT_EQ(WrongBytes(a, 12, 77), "");
 }
-
-// Files that end inside or before the record show what their record reads as.
-struct ShortRow
-{
-    const char* name;
-    std::int64_t length;
-    const wchar_t* label4;
-};
-
-void PrintTo(const ShortRow& row, std::ostream* out)
-{
-    *out << row.name;
-}
-
-class ShortFile : public testing::TestWithParam<ShortRow>
-{
-};
-
-// clang-format off
-const ShortRow ShortRows[] = {
-    {"Empty",               0,    L"Not TAVO"},
-    {"EndsBeforeTheMarker", 4000, L"Not TAVO"},
-    {"EndsAfterTheMarker",  4260, L"0"},
-    {"EndsWithTheDistance", 4268, L"-2147483648"},
-};
-// clang-format on
-
-TEST_P(ShortFile, ShowsItsRecordAndGrowsOnlyWhenAccepted)
-{
-    const ShortRow& row = GetParam();
-    TempFolder folder;
-    const auto file = folder.model(L"short.mdl", 12, -2147483647 - 1, row.length);
-    const std::vector<std::uint8_t> before = ReadBytes(file);
-    Desk desk(folder.path());
-    ASSERT_TRUE(desk.click(L"short.mdl"));
-    const bool accepted = std::wstring(row.label4) != L"Not TAVO";
-    EXPECT_SHOWN(desk, row.label4, accepted, L"");
-    desk.send();
-    EXPECT_EQ(desk.label4(), accepted ? L" 0" : L"Not sent");
-    EXPECT_EQ(accepted ? WrongWrite(before, file, 0) : WrongBytes(file, 12, -2147483647 - 1, row.length), "");
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, ShortFile, testing::ValuesIn(ShortRows),
-                         [](const testing::TestParamInfo<ShortRow>& info) { return info.param.name; });
 
 // The names a file may have reach that very file: beyond ASCII, and with an unpaired surrogate, which only
 // the WTF-8 form of the path carries to the model library.
