@@ -50,7 +50,7 @@ using NameFilter = bool (*)(QByteArrayView name);
 
 // The names, in the order the file system gives them, of the entries of `folder` of the given kind whose
 // names pass `nameFilter` (when given). Names beginning with "." (hidden entries, "." and "..") are left
-// out. Empty when the folder cannot be opened or read.
+// out. No list at all (nullopt) when the folder cannot be opened or read.
 std::optional<NameList> ReadFolder(const QByteArray& folder, EntryKind kind, NameFilter nameFilter = nullptr);
 
 // Both kinds of entry of one folder, from one pass.
@@ -62,7 +62,7 @@ struct FolderEntries
 
 // The folders of `folder` and its regular files whose names pass `fileFilter` (when given), as ReadFolder
 // gives each kind, read in one pass: the directory and file lists show the same folder, and a large folder
-// costs most in reading its entries. Empty when the folder cannot be opened or read.
+// costs most in reading its entries. Nothing (nullopt) when the folder cannot be opened or read.
 std::optional<FolderEntries> ReadFolderEntries(const QByteArray& folder, NameFilter fileFilter = nullptr);
 
 // Whether `name` ends in ".mdl" in any letter case.

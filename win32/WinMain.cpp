@@ -1,5 +1,5 @@
-// Start-up: creates and shows the window and runs the message loop until EXIT. Nothing is read before the
-// window is shown.
+// Start-up: creates and shows the window and runs the message loop until EXIT. The window reads the drives and
+// the current folder as it is created, so that its lists are filled when it first shows.
 #include "MainWindow.h"
 #include "MessageLoop.h"
 
