@@ -285,12 +285,20 @@ public:
     std::map<std::string, double> times;
 };
 
-void Ratio(const Recorder& recorder, const char* what, const char* over, const char* goal)
+// Prints what / over, and with a goal (atMost > 0) whether the ratio is within it; without one the ratio is
+// there for comparison only.
+void Ratio(const Recorder& recorder, const char* what, const char* over, double atMost = 0)
 {
     const auto a = recorder.times.find(what);
     const auto b = recorder.times.find(over);
-    if (a != recorder.times.end() && b != recorder.times.end())
-        std::printf("  %-36s / %-36s = %5.2f   (%s)\n", what, over, a->second / b->second, goal);
+    if (a == recorder.times.end() || b == recorder.times.end() || b->second <= 0)
+        return;
+    const double ratio = a->second / b->second;
+    std::printf("  %-36s / %-36s = %5.2f", what, over, ratio);
+    if (atMost > 0)
+        std::printf("   (goal: at most %.1f: %s)\n", atMost, ratio <= atMost ? "met" : "MISSED");
+    else
+        std::printf("   (for comparison)\n");
 }
 
 } // namespace
@@ -318,13 +326,14 @@ int main(int argc, char** argv)
     Recorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
     std::printf("\nRatios of real time:\n");
-    Ratio(recorder, "File1_SetPath", "Floor_Files", "goal: at most 2");
-    Ratio(recorder, "QDir_Files", "Floor_Files", "for comparison");
-    Ratio(recorder, "StdFilesystem_Files", "Floor_Files", "for comparison");
-    Ratio(recorder, "Dir1_SetPath", "Floor_Subfolders", "goal: at most 2");
-    Ratio(recorder, "QDir_Subfolders", "Floor_Subfolders", "for comparison");
-    Ratio(recorder, "Startup_Window_EmptyFolder", "Startup_BareWindow_EmptyFolder", "goal: about 1");
-    Ratio(recorder, "Startup_Window_LargeFolder", "Startup_BareWindowQDir_LargeFolder", "goal: at most 0.5");
+    Ratio(recorder, "File1_SetPath", "Floor_Files", 2);
+    Ratio(recorder, "QDir_Files", "Floor_Files");
+    Ratio(recorder, "StdFilesystem_Files", "Floor_Files");
+    Ratio(recorder, "Dir1_SetPath", "Floor_Subfolders", 2);
+    Ratio(recorder, "QDir_Subfolders", "Floor_Subfolders");
+    // "About as fast as the bare window" is judged as the whole program's start-up is: at most 1.1 times.
+    Ratio(recorder, "Startup_Window_EmptyFolder", "Startup_BareWindow_EmptyFolder", 1.1);
+    Ratio(recorder, "Startup_Window_LargeFolder", "Startup_BareWindowQDir_LargeFolder", 0.5);
     delete fixture;
     benchmark::Shutdown();
     return 0;
