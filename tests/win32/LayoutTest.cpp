@@ -3,6 +3,7 @@
 #include "Desk.h"
 
 #include "ControlIds.h"
+#include "HandWorkedLayout.h"
 #include "TwipsToPixels.h"
 #include "WidePath.h"
 #include "WindowTable.h"
@@ -12,89 +13,55 @@
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
-namespace {
+namespace handworked {
 
-struct Box
-{
-    int left;
-    int top;
-    int width;
-    int height;
-};
-
-bool operator==(const Box& a, const Box& b)
-{
-    return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height;
-}
-
+// How GoogleTest shows a box it compares.
 std::ostream& operator<<(std::ostream& out, const Box& box)
 {
     return out << box.left << ", " << box.top << " " << box.width << " x " << box.height;
 }
 
-struct Expected
+} // namespace handworked
+
+namespace {
+
+using handworked::Box;
+
+// The control identifier of the control `name`.
+int IdOf(std::string_view name)
 {
-    const char* name;
-    int id;
-    Box twips;
-    Box at96;  // the same box in pixels, worked out by hand at 96 dpi (15 twips to the pixel)
-    Box at144; // and at 144 dpi (10 twips to the pixel, halves rounded up)
-    double points;
-    const wchar_t* text; // null for the lists, which show what they read
-    bool enabled;
-};
+    struct Id
+    {
+        std::string_view name;
+        int id;
+    };
+    constexpr Id ids[] = {{"Command2", ControlId::Command2}, {"Text1", ControlId::Text1},
+                          {"Drive1", ControlId::Drive1},     {"Dir1", ControlId::Dir1},
+                          {"File1", ControlId::File1},       {"Command1", ControlId::Command1},
+                          {"Label3", ControlId::Label3},     {"Label2", ControlId::Label2},
+                          {"Label1", ControlId::Label1},     {"Label4", ControlId::Label4}};
+    for (const Id& id : ids)
+        if (id.name == name)
+            return id.id;
+    ADD_FAILURE() << "no control " << name;
+    return 0;
+}
 
-const Expected Controls[] = {
-    {"Command2",
-     ControlId::Command2,
-     {3120, 1560, 1095, 495},
-     {208, 104, 73, 33},
-     {312, 156, 110, 50},
-     12,
-     L"SEND",
-     true},
-    {"Text1", ControlId::Text1, {3120, 2640, 1092, 552}, {208, 176, 73, 37}, {312, 264, 109, 55}, 18, L"", false},
-    {"Drive1", ControlId::Drive1, {120, 840, 2772, 288}, {8, 56, 185, 19}, {12, 84, 277, 29}, 7.8, nullptr, true},
-    {"Dir1", ControlId::Dir1, {120, 1320, 2772, 2400}, {8, 88, 185, 160}, {12, 132, 277, 240}, 7.8, nullptr, true},
-    {"File1", ControlId::File1, {120, 3840, 2772, 624}, {8, 256, 185, 42}, {12, 384, 277, 62}, 7.8, nullptr, true},
-    {"Command1", ControlId::Command1, {3120, 840, 1095, 495}, {208, 56, 73, 33}, {312, 84, 110, 50}, 12, L"EXIT", true},
-    {"Label3",
-     ControlId::Label3,
-     {600, 120, 3012, 492},
-     {40, 8, 201, 33},
-     {60, 12, 301, 49},
-     9.6,
-     L"Highlight MDL file, enter new   Distance value, click SEND. ",
-     true},
-    {"Label2", ControlId::Label2, {3360, 2280, 612, 252}, {224, 152, 41, 17}, {336, 228, 61, 25}, 12, L"New:", true},
-    {"Label1",
-     ControlId::Label1,
-     {3120, 3360, 972, 252},
-     {208, 224, 65, 17},
-     {312, 336, 97, 25},
-     12,
-     L"Current:",
-     true},
-    {"Label4", ControlId::Label4, {3120, 3720, 1092, 732}, {208, 248, 73, 49}, {312, 372, 109, 73}, 13.8, L"", true},
-};
-
-// The character heights in pixels, worked out by hand: points times the resolution by 72, rounded.
 int HandWorkedPixels(double points, int dpi)
 {
-    struct Height
-    {
-        double points;
-        int at96;
-        int at144;
-    };
-    constexpr Height heights[] = {{7.8, 10, 16}, {9.6, 13, 19}, {12, 16, 24}, {13.8, 18, 28}, {18, 24, 36}};
-    for (const Height& height : heights)
+    for (const handworked::FontHeight& height : handworked::FontHeights)
         if (height.points == points)
             return dpi == 96 ? height.at96 : height.at144;
     ADD_FAILURE() << "no height worked out for " << points << " points";
     return 0;
+}
+
+std::wstring Wide(const char* text)
+{
+    return model::WideFromPath(text);
 }
 
 const COLORREF Grey = RGB(192, 192, 192);
@@ -196,7 +163,7 @@ protected:
 TEST_P(Layout, Frame)
 {
     // Worked out by hand: the client area's place and size in pixels.
-    const Box expected = dpi() == 96 ? Box{7, 24, 289, 308} : Box{11, 36, 433, 462};
+    const Box expected = dpi() == 96 ? handworked::FrameAt96 : handworked::FrameAt144;
     HWND frame = window.handle();
     RECT client{};
     GetClientRect(frame, &client);
@@ -219,9 +186,9 @@ TEST_P(Layout, Frame)
 
 TEST_P(Layout, Controls)
 {
-    for (const Expected& expected : Controls) {
+    for (const handworked::Control& expected : handworked::Controls) {
         SCOPED_TRACE(expected.name);
-        HWND item = control(expected.id);
+        HWND item = control(IdOf(expected.name));
         ASSERT_NE(item, nullptr);
         EXPECT_TRUE(StandsIn(item, dpi() == 96 ? expected.at96 : expected.at144));
         const auto style = static_cast<DWORD>(GetWindowLongPtrW(item, GWL_STYLE));
@@ -237,7 +204,7 @@ TEST_P(Layout, Controls)
         EXPECT_FALSE(font.lfStrikeOut);
 
         if (expected.text != nullptr) {
-            EXPECT_EQ(Text(item), expected.text);
+            EXPECT_EQ(Text(item), Wide(expected.text));
             EXPECT_EQ(Text(item).find(L'&'), std::wstring::npos) << "no access keys";
         }
     }
@@ -251,7 +218,10 @@ TEST_P(Layout, Controls)
 // in the table fails the first, a window that takes a figure from anywhere but the table the second.
 TEST_P(Layout, ControlsFollowTheTable)
 {
-    for (const Expected& expected : Controls) {
+    EXPECT_EQ((Box{layout::Window.client.left, layout::Window.client.top, layout::Window.client.width,
+                   layout::Window.client.height}),
+              handworked::FrameTwips);
+    for (const handworked::Control& expected : handworked::Controls) {
         SCOPED_TRACE(expected.name);
         const layout::Control* row = nullptr;
         for (const layout::Control& candidate : layout::Controls)
@@ -262,17 +232,14 @@ TEST_P(Layout, ControlsFollowTheTable)
         EXPECT_EQ(row->points, expected.points);
         EXPECT_EQ(row->enabled, expected.enabled);
         if (expected.text != nullptr) {
-            EXPECT_EQ(model::WideFromPath(row->text), expected.text);
+            EXPECT_EQ(row->text, expected.text);
         }
     }
 
     const wchar_t* const classes[] = {L"Button", L"Edit", L"ComboBox", L"ListBox", L"ListBox", L"Static"};
     for (const layout::Control& row : layout::Controls) {
         SCOPED_TRACE(std::string(row.name));
-        HWND item = nullptr;
-        for (const Expected& expected : Controls)
-            if (row.name == expected.name)
-                item = control(expected.id);
+        HWND item = control(IdOf(row.name));
         ASSERT_NE(item, nullptr);
         EXPECT_TRUE(StandsIn(item, PixelBoxOf(row.box, dpi())));
         EXPECT_EQ(FontOf(item).lfHeight, -static_cast<int>(std::lround(row.points * dpi() / 72.0)));
@@ -311,9 +278,11 @@ TEST_P(Layout, Colours)
 // The children's order, which is the tab order: the six controls that take the focus first, the labels after.
 TEST_P(Layout, ZOrder)
 {
-    const std::vector<int> expected{ControlId::Drive1,   ControlId::Dir1,     ControlId::File1,  ControlId::Text1,
-                                    ControlId::Command2, ControlId::Command1, ControlId::Label4, ControlId::Label1,
-                                    ControlId::Label2,   ControlId::Label3};
+    std::vector<int> expected;
+    for (const char* name : handworked::TabOrder)
+        expected.push_back(IdOf(name));
+    for (const char* name : handworked::LabelsAfter)
+        expected.push_back(IdOf(name));
     std::vector<int> order;
     for (HWND child = GetWindow(window.handle(), GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
         order.push_back(GetDlgCtrlID(child));
@@ -321,9 +290,7 @@ TEST_P(Layout, ZOrder)
 
     std::vector<int> fromTable;
     for (const layout::Control* row : layout::InTabOrder())
-        for (const Expected& control : Controls)
-            if (row->name == control.name)
-                fromTable.push_back(control.id);
+        fromTable.push_back(IdOf(row->name));
     EXPECT_EQ(fromTable, expected);
 }
 
@@ -355,9 +322,9 @@ TEST_P(Layout, NoTwoControlsOverlap)
     RECT client{};
     GetClientRect(window.handle(), &client);
     std::vector<std::pair<int, RECT>> boxes;
-    for (const Expected& expected : Controls) {
-        const Box box = ChildBox(control(expected.id));
-        boxes.emplace_back(expected.id, RECT{box.left, box.top, box.left + box.width, box.top + box.height});
+    for (const handworked::Control& expected : handworked::Controls) {
+        const Box box = ChildBox(control(IdOf(expected.name)));
+        boxes.emplace_back(IdOf(expected.name), RECT{box.left, box.top, box.left + box.width, box.top + box.height});
     }
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         RECT inside{};

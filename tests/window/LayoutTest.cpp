@@ -1,4 +1,5 @@
 // The window's frame and every control's place, font, colours and state, against the layout in twips.
+#include "HandWorkedLayout.h"
 #include "MainWindow.h"
 #include "TwipsRect.h"
 #include "WindowFont.h"
@@ -35,6 +36,11 @@ QRect ExpectedRect(const QWidget& window, int left, int top, int width, int heig
     const int dx = window.logicalDpiX();
     const int dy = window.logicalDpiY();
     return QRect(QPoint(px(left, dx), px(top, dy)), QPoint(px(left + width, dx) - 1, px(top + height, dy) - 1));
+}
+
+QRect Rect(const handworked::Box& box)
+{
+    return QRect(box.left, box.top, box.width, box.height);
 }
 
 QString Latin1(std::string_view text)
@@ -83,10 +89,10 @@ private slots:
 
 void LayoutTest::frame()
 {
-    // The frame's size worked out by hand: at 96 dpi (the offscreen screen) 15 twips to the pixel, at 144 dpi 10.
-    const QMap<int, QSize> sizes{{96, QSize(289, 308)}, {144, QSize(433, 462)}};
+    // The frame worked out by hand: at 96 dpi (the offscreen screen) 15 twips to the pixel, at 144 dpi 10.
+    const QMap<int, QRect> frames{{96, Rect(handworked::FrameAt96)}, {144, Rect(handworked::FrameAt144)}};
     const int dpi = ScreenDpi();
-    QVERIFY2(sizes.contains(dpi), "no frame size worked out for this resolution");
+    QVERIFY2(frames.contains(dpi), "no frame worked out for this resolution");
 
     MainWindow window;
     QVERIFY(ShowActive(window));
@@ -94,7 +100,10 @@ void LayoutTest::frame()
     QCOMPARE(window.logicalDpiY(), dpi);
     QCOMPARE(window.devicePixelRatio(), 1.0);
     QCOMPARE(window.geometry(), ExpectedRect(window, 108, 360, 4332, 4620));
-    QCOMPARE(window.size(), sizes.value(dpi));
+    QCOMPARE(window.geometry(), frames.value(dpi));
+    QCOMPARE(QRect(layout::Window.client.left, layout::Window.client.top, layout::Window.client.width,
+                   layout::Window.client.height),
+             Rect(handworked::FrameTwips));
     QCOMPARE(window.minimumSize(), window.size());
     QCOMPARE(window.maximumSize(), window.size());
 
@@ -166,33 +175,17 @@ void LayoutTest::controls_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("twips");
-    QTest::addColumn<QRect>("at96");  // the same box in pixels, worked out by hand at 96 dpi (15 twips to the pixel)
-    QTest::addColumn<QRect>("at144"); // and at 144 dpi (10 twips to the pixel, halves rounded up)
+    QTest::addColumn<QRect>("at96");  // the same box in pixels, worked out by hand at 96 dpi
+    QTest::addColumn<QRect>("at144"); // and at 144 dpi
     QTest::addColumn<double>("points");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("enabled");
 
-    const QString label3 = QStringLiteral("Highlight MDL file, enter new   Distance value, click SEND. ");
-    QTest::newRow("Command2") << "Command2" << QRect(3120, 1560, 1095, 495) << QRect(208, 104, 73, 33)
-                              << QRect(312, 156, 110, 50) << 12.0 << "SEND" << true;
-    QTest::newRow("Text1") << "Text1" << QRect(3120, 2640, 1092, 552) << QRect(208, 176, 73, 37)
-                           << QRect(312, 264, 109, 55) << 18.0 << "" << false;
-    QTest::newRow("Drive1") << "Drive1" << QRect(120, 840, 2772, 288) << QRect(8, 56, 185, 19) << QRect(12, 84, 277, 29)
-                            << 7.8 << QString() << true;
-    QTest::newRow("Dir1") << "Dir1" << QRect(120, 1320, 2772, 2400) << QRect(8, 88, 185, 160)
-                          << QRect(12, 132, 277, 240) << 7.8 << QString() << true;
-    QTest::newRow("File1") << "File1" << QRect(120, 3840, 2772, 624) << QRect(8, 256, 185, 42)
-                           << QRect(12, 384, 277, 62) << 7.8 << QString() << true;
-    QTest::newRow("Command1") << "Command1" << QRect(3120, 840, 1095, 495) << QRect(208, 56, 73, 33)
-                              << QRect(312, 84, 110, 50) << 12.0 << "EXIT" << true;
-    QTest::newRow("Label3") << "Label3" << QRect(600, 120, 3012, 492) << QRect(40, 8, 201, 33) << QRect(60, 12, 301, 49)
-                            << 9.6 << label3 << true;
-    QTest::newRow("Label2") << "Label2" << QRect(3360, 2280, 612, 252) << QRect(224, 152, 41, 17)
-                            << QRect(336, 228, 61, 25) << 12.0 << "New:" << true;
-    QTest::newRow("Label1") << "Label1" << QRect(3120, 3360, 972, 252) << QRect(208, 224, 65, 17)
-                            << QRect(312, 336, 97, 25) << 12.0 << "Current:" << true;
-    QTest::newRow("Label4") << "Label4" << QRect(3120, 3720, 1092, 732) << QRect(208, 248, 73, 49)
-                            << QRect(312, 372, 109, 73) << 13.8 << "" << true;
+    for (const handworked::Control& control : handworked::Controls)
+        QTest::newRow(control.name) << QString::fromLatin1(control.name) << Rect(control.twips) << Rect(control.at96)
+                                    << Rect(control.at144) << control.points
+                                    << (control.text != nullptr ? QString::fromLatin1(control.text) : QString())
+                                    << control.enabled;
 }
 
 void LayoutTest::controls()
@@ -321,7 +314,9 @@ void LayoutTest::controlsFollowTheTable()
 // focus.
 void LayoutTest::tabOrder()
 {
-    const QStringList expected{"Drive1", "Dir1", "File1", "Text1", "Command2", "Command1"};
+    QStringList expected;
+    for (const char* name : handworked::TabOrder)
+        expected.append(QString::fromLatin1(name));
     QStringList fromTable;
     for (const layout::Control* row : layout::InTabOrder())
         if (layout::TakesFocus(row->kind))
