@@ -1,4 +1,5 @@
-// The window's frame and every control's place, font, colours and state, against the layout in twips.
+// The window's frame and every control's place, font, colours, state and tab order, against the layout worked out
+// by hand and against the window's table.
 #include "HandWorkedLayout.h"
 #include "MainWindow.h"
 #include "TwipsRect.h"
