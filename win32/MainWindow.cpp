@@ -131,7 +131,9 @@ void MainWindow::createControls(HINSTANCE instance)
     const auto make = [&](const layout::Control& row, const wchar_t* kind, DWORD style, DWORD exStyle) {
         return makeAt(PixelRect(twips, row.box), row, kind, style, exStyle);
     };
-    constexpr DWORD Button = BS_PUSHBUTTON; // never BS_DEFPUSHBUTTON: there is no default button
+    // Never BS_DEFPUSHBUTTON: there is no default button. A push button is drawn in the system's face colour,
+    // which is the system colour the table gives the buttons, so they need nothing more.
+    constexpr DWORD Button = BS_PUSHBUTTON;
     constexpr DWORD List = LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL;
     constexpr DWORD Label = SS_LEFT | SS_NOPREFIX;
     const std::wstring folder = CurrentFolder();
