@@ -1,20 +1,61 @@
-// The window built: its controls at their places in twips, their fonts and colours, the tab order, and the
-// routing of each control's notifications to its handler.
+// The window built from the window's table (WindowTable.h), with the styles only the Windows controls need,
+// and the routing of each control's notifications to its handler.
 #include "MainWindow.h"
 
 #include "ControlIds.h"
-#include "Twips.h"
+#include "TwipsToPixels.h"
+#include "WidePath.h"
 #include "WindowFont.h"
+#include "WindowTable.h"
 
 #include <commctrl.h>
 
 namespace {
 
-constexpr wchar_t ClassName[] = L"vespran";
-constexpr wchar_t Title[] = L"VESPRAN - TAVO Model View Utility";
-constexpr COLORREF Grey = RGB(192, 192, 192);
+const std::wstring ClassName = model::WideFromPath(layout::Window.name);
 // A caption without a system menu: no close, minimise or maximise button.
 constexpr DWORD FrameStyle = WS_OVERLAPPED | WS_CAPTION;
+
+// Each control's identifier with its row of the table.
+struct Row
+{
+    int id;
+    const layout::Control& control;
+};
+constexpr Row Rows[] = {
+    {ControlId::Command2, layout::Command2}, {ControlId::Text1, layout::Text1},
+    {ControlId::Drive1, layout::Drive1},     {ControlId::Dir1, layout::Dir1},
+    {ControlId::File1, layout::File1},       {ControlId::Command1, layout::Command1},
+    {ControlId::Label3, layout::Label3},     {ControlId::Label2, layout::Label2},
+    {ControlId::Label1, layout::Label1},     {ControlId::Label4, layout::Label4},
+};
+
+int IdOf(const layout::Control& control)
+{
+    for (const Row& row : Rows)
+        if (&row.control == &control)
+            return row.id;
+    return 0;
+}
+
+const layout::Control* RowOf(int id)
+{
+    for (const Row& row : Rows)
+        if (row.id == id)
+            return &row.control;
+    return nullptr;
+}
+
+COLORREF Colour(const layout::Rgb& rgb)
+{
+    return RGB(rgb.red, rgb.green, rgb.blue);
+}
+
+RECT PixelRect(const layout::TwipsToPixels& twips, const layout::TwipsBox& box)
+{
+    const layout::PixelBox pixels = twips.box(box);
+    return RECT{pixels.left, pixels.top, pixels.right, pixels.bottom};
+}
 
 std::wstring CurrentFolder()
 {
@@ -39,7 +80,7 @@ void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure)
             static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                           GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
         windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.lpszClassName = ClassName;
+        windowClass.lpszClassName = ClassName.c_str();
         return RegisterClassExW(&windowClass) != 0;
     }();
     (void)registered;
@@ -47,20 +88,17 @@ void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure)
 
 } // namespace
 
-MainWindow::MainWindow(HINSTANCE instance, ScreenDpi dpi) : dpi_(dpi), Label4(13.8, dpi.y)
+MainWindow::MainWindow(HINSTANCE instance, ScreenDpi dpi)
+    : dpi_(dpi), fonts_(dpi.y), Label4(layout::Label4.points, dpi.y)
 {
     RegisterWindowClass(instance, &MainWindow::WindowProc);
-    grey_ = CreateSolidBrush(Grey);
-    listFont_ = CreateWindowFont(7.8, dpi_.y);
-    buttonFont_ = CreateWindowFont(12, dpi_.y);
-    text1Font_ = CreateWindowFont(18, dpi_.y);
-    label3Font_ = CreateWindowFont(9.6, dpi_.y);
+    grey_ = CreateSolidBrush(Colour(layout::Window.background));
 
-    const Twips twips(dpi_.x, dpi_.y);
-    RECT frame = twips.rect(108, 360, 4332, 4620);
+    const layout::TwipsToPixels twips(dpi_.x, dpi_.y);
+    RECT frame = PixelRect(twips, layout::Window.client);
     AdjustWindowRectEx(&frame, FrameStyle, FALSE, 0);
-    CreateWindowExW(0, ClassName, Title, FrameStyle, frame.left, frame.top, frame.right - frame.left,
-                    frame.bottom - frame.top, nullptr, nullptr, instance, this);
+    CreateWindowExW(0, ClassName.c_str(), model::WideFromPath(layout::Window.title).c_str(), FrameStyle, frame.left,
+                    frame.top, frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, this);
     SetClassLongPtrW(window_, GCLP_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(grey_));
     createControls(instance);
 }
@@ -71,49 +109,50 @@ MainWindow::~MainWindow()
         ended_ = true;
         DestroyWindow(window_);
     }
-    for (HGDIOBJ object :
-         {static_cast<HGDIOBJ>(grey_), static_cast<HGDIOBJ>(listFont_), static_cast<HGDIOBJ>(buttonFont_),
-          static_cast<HGDIOBJ>(text1Font_), static_cast<HGDIOBJ>(label3Font_)})
-        DeleteObject(object);
+    DeleteObject(grey_);
 }
 
 void MainWindow::createControls(HINSTANCE instance)
 {
-    const Twips twips(dpi_.x, dpi_.y);
-    const auto make = [&](const wchar_t* kind, const wchar_t* text, DWORD style, DWORD exStyle, int id, RECT box,
-                          HFONT font) {
-        HWND control = CreateWindowExW(exStyle, kind, text, WS_CHILD | WS_VISIBLE | style, box.left, box.top,
-                                       box.right - box.left, box.bottom - box.top, window_,
-                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    const layout::TwipsToPixels twips(dpi_.x, dpi_.y);
+    const auto makeAt = [&](const RECT& box, const layout::Control& row, const wchar_t* kind, DWORD style,
+                            DWORD exStyle) {
+        if (!row.enabled)
+            style |= WS_DISABLED;
+        if (layout::TakesFocus(row.kind))
+            style |= WS_TABSTOP;
+        HWND control =
+            CreateWindowExW(exStyle, kind, model::WideFromPath(row.text).c_str(), WS_CHILD | WS_VISIBLE | style,
+                            box.left, box.top, box.right - box.left, box.bottom - box.top, window_,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(row))), instance, nullptr);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.at(row.points)), FALSE);
         return control;
     };
-    constexpr DWORD Button = BS_PUSHBUTTON | WS_TABSTOP; // never BS_DEFPUSHBUTTON: there is no default button
-    constexpr DWORD List = LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP;
+    const auto make = [&](const layout::Control& row, const wchar_t* kind, DWORD style, DWORD exStyle) {
+        return makeAt(PixelRect(twips, row.box), row, kind, style, exStyle);
+    };
+    // Never BS_DEFPUSHBUTTON: there is no default button. A push button is drawn in the system's face colour,
+    // which is the system colour the table gives the buttons, so they need nothing more.
+    constexpr DWORD Button = BS_PUSHBUTTON;
+    constexpr DWORD List = LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL;
     constexpr DWORD Label = SS_LEFT | SS_NOPREFIX;
     const std::wstring folder = CurrentFolder();
 
     // Created in the order of the window's table.
-    Command2 =
-        make(WC_BUTTONW, L"SEND", Button, 0, ControlId::Command2, twips.rect(3120, 1560, 1095, 495), buttonFont_);
-    Text1 = make(WC_EDITW, L"", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP | WS_DISABLED, WS_EX_CLIENTEDGE, ControlId::Text1,
-                 twips.rect(3120, 2640, 1092, 552), text1Font_);
+    Command2 = make(layout::Command2, WC_BUTTONW, Button, 0);
+    Text1 = make(layout::Text1, WC_EDITW, ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
     // A drop-down's height includes its open list; its closed height is set below through its field.
-    const RECT drive1Box = twips.rect(120, 840, 2772, 288);
+    const RECT drive1Box = PixelRect(twips, layout::Drive1.box);
     RECT drive1Open = drive1Box;
     drive1Open.bottom += twips.y(2400);
-    HWND drive1 = make(WC_COMBOBOXW, L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0, ControlId::Drive1, drive1Open,
-                       listFont_);
-    HWND dir1 = make(WC_LISTBOXW, L"", List | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, WS_EX_CLIENTEDGE, ControlId::Dir1,
-                     twips.rect(120, 1320, 2772, 2400), listFont_);
-    HWND file1 =
-        make(WC_LISTBOXW, L"", List, WS_EX_CLIENTEDGE, ControlId::File1, twips.rect(120, 3840, 2772, 624), listFont_);
-    Command1 = make(WC_BUTTONW, L"EXIT", Button, 0, ControlId::Command1, twips.rect(3120, 840, 1095, 495), buttonFont_);
-    Label3 = make(WC_STATICW, L"Highlight MDL file, enter new   Distance value, click SEND. ", Label, 0,
-                  ControlId::Label3, twips.rect(600, 120, 3012, 492), label3Font_);
-    Label2 = make(WC_STATICW, L"New:", Label, 0, ControlId::Label2, twips.rect(3360, 2280, 612, 252), buttonFont_);
-    Label1 = make(WC_STATICW, L"Current:", Label, 0, ControlId::Label1, twips.rect(3120, 3360, 972, 252), buttonFont_);
-    HWND label4 = make(WC_STATICW, L"", Label, 0, ControlId::Label4, twips.rect(3120, 3720, 1092, 732), listFont_);
+    HWND drive1 = makeAt(drive1Open, layout::Drive1, WC_COMBOBOXW, CBS_DROPDOWNLIST | WS_VSCROLL, 0);
+    HWND dir1 = make(layout::Dir1, WC_LISTBOXW, List | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, WS_EX_CLIENTEDGE);
+    HWND file1 = make(layout::File1, WC_LISTBOXW, List, WS_EX_CLIENTEDGE);
+    Command1 = make(layout::Command1, WC_BUTTONW, Button, 0);
+    Label3 = make(layout::Label3, WC_STATICW, Label, 0);
+    Label2 = make(layout::Label2, WC_STATICW, Label, 0);
+    Label1 = make(layout::Label1, WC_STATICW, Label, 0);
+    HWND label4 = make(layout::Label4, WC_STATICW, Label, 0);
 
     // The closed drop-down takes the height of its box: its field is grown or shrunk by what it lacks.
     const int wanted = drive1Box.bottom - drive1Box.top;
@@ -128,10 +167,11 @@ void MainWindow::createControls(HINSTANCE instance)
     File1.attach(file1, Dir1.path());
     Label4.attach(label4);
 
-    // The tab order is the order of the children: Drive1, Dir1, File1, Text1, Command2, Command1; the labels,
-    // which never take the focus, stay behind them.
+    // The tab order is the order of the children, which the table's tab order gives; the labels, which never
+    // take the focus, come last.
     HWND previous = HWND_TOP;
-    for (HWND control : {drive1, dir1, file1, Text1, Command2, Command1}) {
+    for (const layout::Control* row : layout::InTabOrder()) {
+        HWND control = GetDlgItem(window_, IdOf(*row));
         SetWindowPos(control, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         previous = control;
     }
@@ -171,11 +211,14 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         onCommand(LOWORD(wParam), HIWORD(wParam));
         return 0;
     case WM_CTLCOLORSTATIC: {
-        const auto control = reinterpret_cast<HWND>(lParam);
-        if (control != Label1 && control != Label2 && control != Label3)
+        // A label with a colour of its own in the table is painted in it; the others keep the system's.
+        const layout::Control* row = RowOf(GetDlgCtrlID(reinterpret_cast<HWND>(lParam)));
+        if (row == nullptr || row->background.source != layout::BackgroundSource::Fixed)
             break;
-        SetBkColor(reinterpret_cast<HDC>(wParam), Grey);
-        return reinterpret_cast<LRESULT>(grey_);
+        const auto dc = reinterpret_cast<HDC>(wParam);
+        SetBkColor(dc, Colour(row->background.colour));
+        SetDCBrushColor(dc, Colour(row->background.colour));
+        return reinterpret_cast<LRESULT>(GetStockObject(DC_BRUSH));
     }
     case WM_MEASUREITEM:
         // Dir1 asks while it is created; DirList sets the height the rows really take once the font is in.

@@ -10,6 +10,7 @@
 #include "FileList.h"
 #include "ResultLabel.h"
 #include "ScreenDpi.h"
+#include "WindowFont.h"
 
 #include "ModelEditor.h"
 
@@ -57,10 +58,7 @@ private:
     ScreenDpi dpi_;
     HWND window_ = nullptr;
     HBRUSH grey_ = nullptr;
-    HFONT listFont_ = nullptr;   // the window's font, 7.8 points, which the lists show
-    HFONT buttonFont_ = nullptr; // 12 points: the buttons, Label1 and Label2
-    HFONT text1Font_ = nullptr;  // 18 points
-    HFONT label3Font_ = nullptr; // 9.6 points
+    WindowFonts fonts_; // one for each size the window's table gives its controls
 
     HWND Command2 = nullptr; // SEND
     HWND Text1 = nullptr;    // the New box

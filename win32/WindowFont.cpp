@@ -1,6 +1,10 @@
 #include "WindowFont.h"
 
+#include "WidePath.h"
+#include "WindowTable.h"
+
 #include <cmath>
+#include <string>
 
 int FontPixelHeight(double points, int dpiY)
 {
@@ -9,9 +13,25 @@ int FontPixelHeight(double points, int dpiY)
 
 HFONT CreateWindowFont(double points, int dpiY)
 {
+    static const std::wstring face = model::WideFromPath(layout::Window.face);
     // A negative height asks for the character height, without the internal leading, which is what a
     // point size measures.
-    return CreateFontW(-FontPixelHeight(points, dpiY), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
-                       L"MS Sans Serif");
+    return CreateFontW(-FontPixelHeight(points, dpiY), 0, 0, 0, layout::Window.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
+                       FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH | FF_SWISS, face.c_str());
+}
+
+WindowFonts::~WindowFonts()
+{
+    for (const auto& [points, font] : fonts_)
+        DeleteObject(font);
+}
+
+HFONT WindowFonts::at(double points)
+{
+    for (const auto& [size, font] : fonts_)
+        if (size == points)
+            return font;
+    fonts_.emplace_back(points, CreateWindowFont(points, dpiY_));
+    return fonts_.back().second;
 }

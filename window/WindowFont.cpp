@@ -1,5 +1,7 @@
 #include "WindowFont.h"
 
+#include "WindowTable.h"
+
 #include <QFontDatabase>
 #include <QStringList>
 
@@ -7,7 +9,8 @@ QString WindowFontFamily()
 {
     static const QString family = [] {
         const QStringList installed = QFontDatabase::families();
-        for (const QString& candidate : {QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")})
+        const QString face = QString::fromLatin1(layout::Window.face.data(), layout::Window.face.size());
+        for (const QString& candidate : {face, QStringLiteral("Liberation Sans")})
             if (installed.contains(candidate, Qt::CaseInsensitive))
                 return candidate;
         return QStringLiteral("DejaVu Sans");
@@ -19,7 +22,7 @@ QFont WindowFont(qreal pointSize)
 {
     QFont font(WindowFontFamily());
     font.setPointSizeF(pointSize);
-    font.setWeight(QFont::Bold);
+    font.setWeight(layout::Window.bold ? QFont::Bold : QFont::Normal);
     font.setItalic(false);
     font.setUnderline(false);
     font.setStrikeOut(false);

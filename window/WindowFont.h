@@ -1,5 +1,5 @@
-// The window's one face, bold at every size: "MS Sans Serif" where it is installed, else a sans face of
-// similar width in which every text of the window fits its box at the same point sizes.
+// The window's one face, as the window's table gives it, at every size: where that face is not installed, a
+// sans face of similar width in which every text of the window fits its box at the same point sizes.
 #pragma once
 
 #include <QFont>

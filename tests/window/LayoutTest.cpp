@@ -1,6 +1,10 @@
-// The window's frame and every control's place, font, colours and state, against the layout in twips.
+// The window's frame and every control's place, font, colours, state and tab order, against the layout worked out
+// by hand and against the window's table.
+#include "HandWorkedLayout.h"
 #include "MainWindow.h"
+#include "TwipsRect.h"
 #include "WindowFont.h"
+#include "WindowTable.h"
 #include "WindowTestSupport.h"
 
 #include <QAbstractButton>
@@ -35,6 +39,37 @@ QRect ExpectedRect(const QWidget& window, int left, int top, int width, int heig
     return QRect(QPoint(px(left, dx), px(top, dy)), QPoint(px(left + width, dx) - 1, px(top + height, dy) - 1));
 }
 
+QRect Rect(const handworked::Box& box)
+{
+    return QRect(box.left, box.top, box.width, box.height);
+}
+
+QString Latin1(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+const layout::Control* TableRow(const QString& name)
+{
+    for (const layout::Control& row : layout::Controls)
+        if (Latin1(row.name) == name)
+            return &row;
+    return nullptr;
+}
+
+// The text a control shows: a label's, a button's or a line edit's; null for the lists, which show what
+// they read.
+QString ShownText(QWidget* control)
+{
+    if (auto* label = qobject_cast<QLabel*>(control))
+        return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(control))
+        return button->text();
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        return edit->text();
+    return QString();
+}
+
 } // namespace
 
 class LayoutTest : public QObject
@@ -46,6 +81,8 @@ private slots:
     void icon();
     void controls_data();
     void controls();
+    void controlsFollowTheTable();
+    void tabOrder();
     void noTwoControlsOverlap();
     void colours();
     void buttonsAreNeverDefault();
@@ -53,10 +90,10 @@ private slots:
 
 void LayoutTest::frame()
 {
-    // The frame's size worked out by hand: at 96 dpi (the offscreen screen) 15 twips to the pixel, at 144 dpi 10.
-    const QMap<int, QSize> sizes{{96, QSize(289, 308)}, {144, QSize(433, 462)}};
+    // The frame worked out by hand: at 96 dpi (the offscreen screen) 15 twips to the pixel, at 144 dpi 10.
+    const QMap<int, QRect> frames{{96, Rect(handworked::FrameAt96)}, {144, Rect(handworked::FrameAt144)}};
     const int dpi = ScreenDpi();
-    QVERIFY2(sizes.contains(dpi), "no frame size worked out for this resolution");
+    QVERIFY2(frames.contains(dpi), "no frame worked out for this resolution");
 
     MainWindow window;
     QVERIFY(ShowActive(window));
@@ -64,7 +101,10 @@ void LayoutTest::frame()
     QCOMPARE(window.logicalDpiY(), dpi);
     QCOMPARE(window.devicePixelRatio(), 1.0);
     QCOMPARE(window.geometry(), ExpectedRect(window, 108, 360, 4332, 4620));
-    QCOMPARE(window.size(), sizes.value(dpi));
+    QCOMPARE(window.geometry(), frames.value(dpi));
+    QCOMPARE(QRect(layout::Window.client.left, layout::Window.client.top, layout::Window.client.width,
+                   layout::Window.client.height),
+             Rect(handworked::FrameTwips));
     QCOMPARE(window.minimumSize(), window.size());
     QCOMPARE(window.maximumSize(), window.size());
 
@@ -79,6 +119,8 @@ void LayoutTest::frame()
     QCOMPARE(window.font().family(), WindowFontFamily());
     QCOMPARE(window.font().pointSizeF(), 7.8);
     QCOMPARE(window.font().weight(), QFont::Bold);
+    QCOMPARE(window.objectName(), QStringLiteral("vespran"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("VESPRAN - TAVO Model View Utility"));
 }
 
 void LayoutTest::icon_data()
@@ -134,35 +176,44 @@ void LayoutTest::controls_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("twips");
+    QTest::addColumn<QRect>("at96");  // the same box in pixels, worked out by hand at 96 dpi
+    QTest::addColumn<QRect>("at144"); // and at 144 dpi
     QTest::addColumn<double>("points");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("enabled");
 
-    const QString label3 = QStringLiteral("Highlight MDL file, enter new   Distance value, click SEND. ");
-    QTest::newRow("Command2") << "Command2" << QRect(3120, 1560, 1095, 495) << 12.0 << "SEND" << true;
-    QTest::newRow("Text1") << "Text1" << QRect(3120, 2640, 1092, 552) << 18.0 << "" << false;
-    QTest::newRow("Drive1") << "Drive1" << QRect(120, 840, 2772, 288) << 7.8 << QString() << true;
-    QTest::newRow("Dir1") << "Dir1" << QRect(120, 1320, 2772, 2400) << 7.8 << QString() << true;
-    QTest::newRow("File1") << "File1" << QRect(120, 3840, 2772, 624) << 7.8 << QString() << true;
-    QTest::newRow("Command1") << "Command1" << QRect(3120, 840, 1095, 495) << 12.0 << "EXIT" << true;
-    QTest::newRow("Label3") << "Label3" << QRect(600, 120, 3012, 492) << 9.6 << label3 << true;
-    QTest::newRow("Label2") << "Label2" << QRect(3360, 2280, 612, 252) << 12.0 << "New:" << true;
-    QTest::newRow("Label1") << "Label1" << QRect(3120, 3360, 972, 252) << 12.0 << "Current:" << true;
-    QTest::newRow("Label4") << "Label4" << QRect(3120, 3720, 1092, 732) << 13.8 << "" << true;
+    for (const handworked::Control& control : handworked::Controls)
+        QTest::newRow(control.name) << QString::fromLatin1(control.name) << Rect(control.twips) << Rect(control.at96)
+                                    << Rect(control.at144) << control.points
+                                    << (control.text != nullptr ? QString::fromLatin1(control.text) : QString())
+                                    << control.enabled;
 }
 
 void LayoutTest::controls()
 {
     QFETCH(QString, name);
     QFETCH(QRect, twips);
+    QFETCH(QRect, at96);
+    QFETCH(QRect, at144);
     QFETCH(double, points);
     QFETCH(QString, text);
     QFETCH(bool, enabled);
+    const QMap<int, QRect> pixels{{96, at96}, {144, at144}};
+    QVERIFY2(pixels.contains(ScreenDpi()), "no box worked out for this resolution");
+
+    // The table itself, against the layout worked out here.
+    const layout::Control* row = TableRow(name);
+    QVERIFY(row != nullptr);
+    QCOMPARE(QRect(row->box.left, row->box.top, row->box.width, row->box.height), twips);
+    QCOMPARE(row->points, points);
+    QCOMPARE(Latin1(row->text), text.isNull() ? QString() : text);
+    QCOMPARE(row->enabled, enabled);
 
     MainWindow window;
     QVERIFY(ShowActive(window));
     auto* control = Find<QWidget>(window, name.toLatin1().constData());
     QCOMPARE(control->geometry(), ExpectedRect(window, twips.x(), twips.y(), twips.width(), twips.height()));
+    QCOMPARE(control->geometry(), pixels.value(ScreenDpi()));
     QVERIFY(control->isVisible());
     QCOMPARE(control->isEnabled(), enabled);
 
@@ -192,6 +243,97 @@ void LayoutTest::controls()
     // Nothing moves or resizes the controls: a resize request for the window is refused.
     window.resize(window.width() + 50, window.height() + 50);
     QCOMPARE(control->geometry(), ExpectedRect(window, twips.x(), twips.y(), twips.width(), twips.height()));
+}
+
+// Every row of the table as the window shows it, so that neither a window's own figure nor a control left
+// out of the table goes unseen.
+void LayoutTest::controlsFollowTheTable()
+{
+    const QPalette system = QGuiApplication::palette();
+    MainWindow window;
+    QVERIFY(ShowActive(window));
+    QCOMPARE(window.geometry(), TwipsRect(window, layout::Window.client));
+    QCOMPARE(window.palette().color(QPalette::Window),
+             QColor(layout::Window.background.red, layout::Window.background.green, layout::Window.background.blue));
+    QCOMPARE(window.font().pointSizeF(), layout::Window.points);
+
+    for (const layout::Control& row : layout::Controls) {
+        const QByteArray name = QByteArray(row.name.data(), static_cast<qsizetype>(row.name.size()));
+        auto* control = Find<QWidget>(window, name.constData());
+        QVERIFY2(control->geometry() == TwipsRect(window, row.box), name.constData());
+        QCOMPARE(control->font().pointSizeF(), row.points);
+        QCOMPARE(control->font().family(), WindowFontFamily());
+        QCOMPARE(control->font().bold(), layout::Window.bold);
+        QCOMPARE(control->isEnabled(), row.enabled);
+        QCOMPARE(control->focusPolicy() != Qt::NoFocus, layout::TakesFocus(row.kind));
+
+        switch (row.kind) {
+        case layout::ControlKind::PushButton:
+            QVERIFY(qobject_cast<QPushButton*>(control));
+            break;
+        case layout::ControlKind::TextBox:
+            QVERIFY(qobject_cast<QLineEdit*>(control));
+            break;
+        case layout::ControlKind::DriveList:
+            QVERIFY(qobject_cast<DriveList*>(control));
+            break;
+        case layout::ControlKind::DirList:
+            QVERIFY(qobject_cast<DirList*>(control));
+            break;
+        case layout::ControlKind::FileList:
+            QVERIFY(qobject_cast<FileList*>(control));
+            break;
+        case layout::ControlKind::Label:
+            QVERIFY(qobject_cast<QLabel*>(control));
+            break;
+        }
+        if (!ShownText(control).isNull())
+            QCOMPARE(ShownText(control), Latin1(row.text));
+
+        switch (row.background.source) {
+        case layout::BackgroundSource::Toolkit:
+            if (row.kind == layout::ControlKind::Label)
+                QVERIFY(!control->autoFillBackground());
+            else
+                QCOMPARE(control->palette().color(QPalette::Active, QPalette::Base),
+                         system.color(QPalette::Active, QPalette::Base));
+            break;
+        case layout::BackgroundSource::SystemWindow:
+            QCOMPARE(control->palette().color(QPalette::Button), system.color(QPalette::Window));
+            break;
+        case layout::BackgroundSource::Fixed: {
+            const layout::Rgb& rgb = row.background.colour;
+            QCOMPARE(control->palette().color(QPalette::Window), QColor(rgb.red, rgb.green, rgb.blue));
+            QVERIFY(control->autoFillBackground());
+            break;
+        }
+        }
+    }
+}
+
+// The order Tab moves the focus in, from Drive1 round to Drive1 again, skipping the labels, which take no
+// focus.
+void LayoutTest::tabOrder()
+{
+    QStringList expected;
+    for (const char* name : handworked::TabOrder)
+        expected.append(QString::fromLatin1(name));
+    QStringList fromTable;
+    for (const layout::Control* row : layout::InTabOrder())
+        if (layout::TakesFocus(row->kind))
+            fromTable.append(Latin1(row->name));
+    QCOMPARE(fromTable, expected);
+
+    MainWindow window;
+    QStringList chain;
+    QWidget* first = Find<QWidget>(window, "Drive1");
+    QWidget* widget = first;
+    do {
+        if (widget->parentWidget() == &window && (widget->focusPolicy() & Qt::TabFocus))
+            chain.append(widget->objectName());
+        widget = widget->nextInFocusChain();
+    } while (widget != first && chain.size() <= expected.size());
+    QCOMPARE(chain, expected);
 }
 
 void LayoutTest::noTwoControlsOverlap()

@@ -1,11 +1,11 @@
 // Twips to pixels at the screen resolutions desktops use besides 96 dpi: each length rounded on its own,
 // halves away from zero, and boxes rounded edge by edge so that boxes that meet in twips meet in pixels.
-#include "Twips.h"
+#include "TwipsRect.h"
 #include "WindowTestSupport.h"
 
 namespace {
 
-// A widget on a screen of the given resolution, as Twips reads it: through the widget's logical dpi.
+// A widget on a screen of the given resolution, as TwipsRect reads it: through the widget's logical dpi.
 class OnScreenOf : public QWidget
 {
 public:
@@ -74,9 +74,7 @@ void TwipsTest::lengths()
     QFETCH(int, dpi);
     QFETCH(int, twips);
     QFETCH(int, pixels);
-    const OnScreenOf widget(dpi, dpi);
-    QCOMPARE(widget.logicalDpiX(), dpi);
-    const Twips convert(widget);
+    const layout::TwipsToPixels convert(dpi, dpi);
     QCOMPARE(convert.x(twips), pixels);
     QCOMPARE(convert.y(twips), pixels);
 }
@@ -109,7 +107,9 @@ void TwipsTest::boxes()
     QFETCH(QRect, twips);
     QFETCH(QRect, pixels);
     const OnScreenOf widget(dpiX, dpiY);
-    QCOMPARE(Twips(widget).rect(twips.x(), twips.y(), twips.width(), twips.height()), pixels);
+    QCOMPARE(widget.logicalDpiX(), dpiX);
+    QCOMPARE(widget.logicalDpiY(), dpiY);
+    QCOMPARE(TwipsRect(widget, {twips.x(), twips.y(), twips.width(), twips.height()}), pixels);
 }
 
 void TwipsTest::boxesThatMeetInTwipsMeetInPixels_data()
@@ -125,12 +125,11 @@ void TwipsTest::boxesThatMeetInTwipsMeetInPixels()
 {
     QFETCH(int, dpi);
     const OnScreenOf widget(dpi, dpi);
-    const Twips twips(widget);
     for (int edge = 0; edge <= 300; ++edge) {
         for (int width = 1; width <= 40; ++width) {
-            const QRect first = twips.rect(edge, edge, width, width);
-            const QRect beside = twips.rect(edge + width, edge, 25, width);
-            const QRect below = twips.rect(edge, edge + width, width, 25);
+            const QRect first = TwipsRect(widget, {edge, edge, width, width});
+            const QRect beside = TwipsRect(widget, {edge + width, edge, 25, width});
+            const QRect below = TwipsRect(widget, {edge, edge + width, width, 25});
             QVERIFY2(first.right() + 1 == beside.left() && first.bottom() + 1 == below.top(),
                      qPrintable(QStringLiteral("edge %1, width %2").arg(edge).arg(width)));
             QVERIFY(!first.intersects(beside));
