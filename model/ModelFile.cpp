@@ -27,6 +27,12 @@ Field ToLittleEndian(std::int32_t value)
             static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)};
 }
 
+// Whether the bytes read at the marker's place make the file a model, by the record's own rule.
+bool CarriesMarker(const Field& marker)
+{
+    return IsAccepted(ModelRecord{.Marker = FromLittleEndian(marker)});
+}
+
 // Undoes a write that failed: the first `changed` bytes at the Distance get their old values back, where the
 // file had them, and a file that was shorter than the record is cut back to its old length. A write goes
 // forward from the Distance's first byte, so no byte beyond `changed` was touched. This is best effort: a
@@ -103,7 +109,7 @@ WriteResult WriteDistance(const std::string& path, const FileIdentity& inspected
     Field marker;
     if (const auto failure = file.Read(MarkerOffset, marker).failure)
         return WriteResult{failure};
-    if (FromLittleEndian(marker) != TavoMarker)
+    if (!CarriesMarker(marker))
         return WriteResult{FileFailure::NotTavo};
 
     const Field bytes = ToLittleEndian(distance);
@@ -119,8 +125,7 @@ WriteResult WriteDistance(const std::string& path, const FileIdentity& inspected
     // No system call checks and writes in one step, so another program may have rewritten the file between
     // the check and the write: the file read again must still be the model the write meant.
     Field markerAfter;
-    const bool stillModel =
-        !file.Read(MarkerOffset, markerAfter).failure && FromLittleEndian(markerAfter) == TavoMarker;
+    const bool stillModel = !file.Read(MarkerOffset, markerAfter).failure && CarriesMarker(markerAfter);
     if (!stillModel || file.CurrentSize() != std::max(file.Size(), RecordEnd)) {
         TakeBack(file, old, had.done, bytes);
         return WriteResult{FileFailure::ChangedWhileWritten};

@@ -1,6 +1,8 @@
 // What the model file operations need from the operating system: one open regular file, read and written at
 // offsets. Each system has its back end (ModelFilePosix.cpp, ModelFileWin32.cpp); which bytes are read,
-// written and put back is decided in ModelFile.cpp alone, so both systems keep the same rules.
+// written and put back is decided in ModelFile.cpp alone, so both systems keep the same rules. The fault
+// tests link those rules with a third, scripted back end (tests/model/ScriptedFile.cpp), which has to change
+// with this class.
 #pragma once
 
 #include "ModelFile.h"

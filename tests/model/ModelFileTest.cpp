@@ -1,6 +1,7 @@
 // The model file operations on real files, as every system has them: what is read, what is written, and
 // what is refused. The cases that need POSIX or Windows to make their conditions are in ModelFilePosixTest.cpp
-// and ModelFileWin32Test.cpp.
+// and ModelFileWin32Test.cpp; the write faults that every system meets, over a scripted back end, are in
+// ModelFileFaultTest.cpp.
 #include "ModelFile.h"
 #include "ModelFileTesting.h"
 #include "SampleModels.h"

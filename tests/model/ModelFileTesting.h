@@ -1,17 +1,16 @@
 // What the model file tests share on every system: real files in a fresh temporary folder, made from the
-// sample bytes with a given marker, Distance and length, the bytes expected after a write, and the two calls
-// wrapped so that each is checked for leaving nothing open.
+// sample bytes with a given marker, Distance and length, and the two calls wrapped so that each is checked
+// for leaving nothing open.
 #pragma once
 
 #include "ModelFile.h"
+#include "ModelFileChecks.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <limits>
 #include <map>
 #include <ostream>
 #include <string>
@@ -20,32 +19,11 @@
 namespace modeltest {
 
 namespace fs = std::filesystem;
-using model::FileFailure;
-using model::ModelRecord;
-
-using Bytes = std::vector<std::uint8_t>;
-using Field = std::array<std::uint8_t, 4>;
-
-inline constexpr std::int32_t Min = std::numeric_limits<std::int32_t>::min();
-inline constexpr std::int32_t Max = std::numeric_limits<std::int32_t>::max();
-inline constexpr std::int64_t Marker = model::MarkerOffset;
-inline constexpr std::int64_t Distance = model::DistanceOffset;
-
-inline constexpr Field Twelve = {0x0C, 0x00, 0x00, 0x00};
-inline constexpr Field Word = {0x44, 0x33, 0x22, 0x11}; // 0x11223344
-inline constexpr Field MinusOne = {0xFF, 0xFF, 0xFF, 0xFF};
-
-const char* NameOf(FileFailure failure);
 
 Bytes ReadAll(const fs::path& path);
 // The bytes of every file in `folder`, by path; a link is read through.
 std::map<fs::path, Bytes> FolderBytes(const fs::path& folder);
 void WriteAll(const fs::path& path, const Bytes& bytes);
-// Puts `field` at `offset` as far as the file reaches.
-void Patch(Bytes& bytes, std::int64_t offset, const Field& field);
-// The file expected after a write: its old bytes, a zero-filled gap when it was shorter than the Distance,
-// and the Distance's bytes.
-Bytes AfterWrite(Bytes before, const Field& distance);
 // A full-length file of sample bytes with `marker` in the marker's place.
 Bytes FullLength(const Field& marker);
 
@@ -66,10 +44,6 @@ model::FileIdentity IdentityOf(const fs::path& path);
 model::InspectResult Inspect(const fs::path& path);
 model::WriteResult Write(const fs::path& path, std::int32_t distance);
 model::WriteResult Write(const fs::path& path, const model::FileIdentity& inspected, std::int32_t distance);
-
-testing::AssertionResult IsFailure(const model::InspectResult& result, FileFailure expected);
-testing::AssertionResult IsFailure(const model::WriteResult& result, FileFailure expected);
-testing::AssertionResult IsRecord(const model::InspectResult& result, std::int32_t marker, std::int32_t distance);
 
 // A fresh folder per test, removed afterwards.
 class ModelFileTest : public testing::Test
