@@ -62,23 +62,20 @@ Shown ModelEditor::Command2_Click()
         return shown_;
     }
     const model::WriteResult written = model::WriteDistance(ModelPath, ModelFile, *NewDistance);
-    switch (written.failure.value_or(model::FileFailure::IoError)) {
-    case model::FileFailure::NotTavo:
+    if (written.failure == model::FileFailure::NotTavo) {
         // The file lost its marker since its click: shown as a click on it would show it now, so that a
         // further SEND does not try it again.
         ModelAccepted = false;
         shown_ = {std::string(NotTavo), false};
         return shown_;
-    case model::FileFailure::Replaced:
-    case model::FileFailure::ChangedWhileWritten:
+    }
+    if (written.failure == model::FileFailure::Replaced || written.failure == model::FileFailure::ChangedWhileWritten) {
         // What the user saw is no longer what the file holds: nothing more is sent until it is clicked again.
         ModelAccepted = false;
         shown_ = {std::string(NotAsShown), false};
         return shown_;
-    default:
-        break;
     }
-    if (!written.Succeeded()) {
+    if (written.failure) {
         // The New box keeps its text, so that nothing typed is lost and SEND can be tried again.
         shown_.label4 = WriteFailed;
         return shown_;

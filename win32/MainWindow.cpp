@@ -4,7 +4,7 @@
 
 #include "ControlIds.h"
 #include "TwipsToPixels.h"
-#include "WidePath.h"
+#include "WideText.h"
 #include "WindowFont.h"
 #include "WindowTable.h"
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-const std::wstring ClassName = model::WideFromPath(layout::Window.name);
+const std::wstring ClassName = WideFromUtf8(layout::Window.name);
 // A caption without a system menu: no close, minimise or maximise button.
 constexpr DWORD FrameStyle = WS_OVERLAPPED | WS_CAPTION;
 
@@ -97,8 +97,8 @@ MainWindow::MainWindow(HINSTANCE instance, ScreenDpi dpi)
     const layout::TwipsToPixels twips(dpi_.x, dpi_.y);
     RECT frame = PixelRect(twips, layout::Window.client);
     AdjustWindowRectEx(&frame, FrameStyle, FALSE, 0);
-    CreateWindowExW(0, ClassName.c_str(), model::WideFromPath(layout::Window.title).c_str(), FrameStyle, frame.left,
-                    frame.top, frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, this);
+    CreateWindowExW(0, ClassName.c_str(), WideFromUtf8(layout::Window.title).c_str(), FrameStyle, frame.left, frame.top,
+                    frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, this);
     SetClassLongPtrW(window_, GCLP_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(grey_));
     createControls(instance);
 }
@@ -121,10 +121,9 @@ void MainWindow::createControls(HINSTANCE instance)
             style |= WS_DISABLED;
         if (layout::TakesFocus(row.kind))
             style |= WS_TABSTOP;
-        HWND control =
-            CreateWindowExW(exStyle, kind, model::WideFromPath(row.text).c_str(), WS_CHILD | WS_VISIBLE | style,
-                            box.left, box.top, box.right - box.left, box.bottom - box.top, window_,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(row))), instance, nullptr);
+        HWND control = CreateWindowExW(exStyle, kind, WideFromUtf8(row.text).c_str(), WS_CHILD | WS_VISIBLE | style,
+                                       box.left, box.top, box.right - box.left, box.bottom - box.top, window_,
+                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(row))), instance, nullptr);
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.at(row.points)), FALSE);
         return control;
     };

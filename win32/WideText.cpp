@@ -12,9 +12,14 @@ std::wstring WideFromUtf8(std::string_view text)
     return model::WideFromPath(text);
 }
 
-std::string ControlText(HWND control)
+std::wstring WideControlText(HWND control)
 {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-    return Utf8FromWide(text);
+    return text;
+}
+
+std::string ControlText(HWND control)
+{
+    return Utf8FromWide(WideControlText(control));
 }

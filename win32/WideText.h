@@ -10,5 +10,6 @@
 std::string Utf8FromWide(std::wstring_view wide);
 std::wstring WideFromUtf8(std::string_view text);
 
-// The text of the control `control`, in UTF-8.
+// The text of the control `control`, as the control holds it and in UTF-8.
+std::wstring WideControlText(HWND control);
 std::string ControlText(HWND control);

@@ -1,6 +1,6 @@
 #include "WindowFont.h"
 
-#include "WidePath.h"
+#include "WideText.h"
 #include "WindowTable.h"
 
 #include <cmath>
@@ -13,7 +13,7 @@ int FontPixelHeight(double points, int dpiY)
 
 HFONT CreateWindowFont(double points, int dpiY)
 {
-    static const std::wstring face = model::WideFromPath(layout::Window.face);
+    static const std::wstring face = WideFromUtf8(layout::Window.face);
     // A negative height asks for the character height, without the internal leading, which is what a
     // point size measures.
     return CreateFontW(-FontPixelHeight(points, dpiY), 0, 0, 0, layout::Window.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,

@@ -177,12 +177,23 @@ const fuse_operations Operations = [] {
 
 } // namespace
 
+namespace {
+
+// Whether a file system in user space can be had here at all; `why` says what stops it.
+bool FuseOpens(std::string& why)
+{
+    if (::access("/dev/fuse", R_OK | W_OK) == 0)
+        return true;
+    why = std::string("/dev/fuse cannot be opened: ") + std::strerror(errno);
+    return false;
+}
+
+} // namespace
+
 FileSystem::FileSystem() : state_(std::make_unique<State>())
 {
-    if (::access("/dev/fuse", R_OK | W_OK) != 0) {
-        state_->why = std::string("/dev/fuse cannot be opened: ") + std::strerror(errno);
+    if (!FuseOpens(state_->why))
         return;
-    }
     const char* temporary = std::getenv("TMPDIR");
     std::string pattern =
         std::string(temporary != nullptr && *temporary != '\0' ? temporary : "/tmp") + "/vespran-faulty-XXXXXX";
@@ -197,10 +208,8 @@ FileSystem::FileSystem() : state_(std::make_unique<State>())
 
 FileSystem::FileSystem(const std::string& mountPoint) : state_(std::make_unique<State>())
 {
-    if (::access("/dev/fuse", R_OK | W_OK) != 0) {
-        state_->why = std::string("/dev/fuse cannot be opened: ") + std::strerror(errno);
+    if (!FuseOpens(state_->why))
         return;
-    }
     state_->root = mountPoint;
     mount();
 }

@@ -13,13 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::wstring Text(HWND control)
-{
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 ScreenDpi TestDpi()
 {
     // As the program's manifest declares it: the window converts its twips at the screen's real resolution.
@@ -106,12 +99,12 @@ std::optional<int> Desk::exitCode()
 
 std::wstring Desk::label4() const
 {
-    return Text(control(ControlId::Label4));
+    return WideControlText(control(ControlId::Label4));
 }
 
 std::wstring Desk::text1() const
 {
-    return Text(control(ControlId::Text1));
+    return WideControlText(control(ControlId::Text1));
 }
 
 bool Desk::text1Enabled() const
