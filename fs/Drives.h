@@ -1,0 +1,33 @@
+// The drives the drive list offers. On Linux: "/" and the mount point of each mounted real file system, from
+// the kernel's mount table, with the volume label where one exists. On Windows: the logical drives with their
+// labels. Read afresh at each call, so a drive mounted or plugged in meanwhile is there.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fs {
+
+struct Drive
+{
+    std::string root;  // as the file system names it: "/", "/media/stick", "C:\"
+    std::string label; // the volume label, empty when the volume has none or no medium is in it
+};
+
+// On Linux "/" first, then every real file system sorted by mount point (the rules are in DrivesPosix.cpp:
+// no pseudo file systems, and nothing asked of a mount that a FUSE daemon or a network server answers). On
+// Windows the drive letters in order.
+std::vector<Drive> ReadDrives();
+
+// The drive whose root holds the full path `path`: the one with the longest root that is `path` or one of its
+// ancestors (on Windows letters match in either case). Null when none does.
+const Drive* DriveHolding(const std::vector<Drive>& drives, std::string_view path);
+
+#ifndef _WIN32
+// Where ReadDrives looks: "/proc/self/mounts" and "/dev/disk/by-label" unless a test points it at files of
+// its own.
+void SetTableFiles(const std::string& mountTable, const std::string& labelFolder);
+#endif
+
+} // namespace fs

@@ -1,0 +1,49 @@
+// A watch on one folder's entries: inotify on Linux, a change notification on Windows. It never polls: where
+// no watch can be had, nothing is followed and the caller shows the folder as it was read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fs {
+
+class FolderWatch
+{
+public:
+    FolderWatch();
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+    ~FolderWatch();
+
+    // Follows `folder` in place of whatever was followed before; set up before the folder is read, so that a
+    // change made during the read is reported too. False when no watch can be had (no instance or watch left
+    // to the user, a file system that reports nothing): then nothing is followed.
+    bool follow(const std::string& folder);
+    void stop();
+    bool following() const;
+
+    // What the window's event loop waits on while something is followed: a descriptor that turns readable
+    // (Linux), or an event handle that is signalled (Windows). -1 (Linux) or 0 (Windows) otherwise.
+    std::intptr_t waitable() const;
+
+    struct Change
+    {
+        enum class Kind
+        {
+            Came,  // an entry of this name appeared (made, moved in, or renamed to it)
+            Went,  // the entry of this name is gone (removed, moved out, or renamed from it)
+            Lost,  // the system lost count of the changes, or gives no names: read the folder again
+        };
+        Kind kind;
+        std::string name; // empty for Lost
+    };
+    // The changes reported since the last call, in the order they happened, without waiting for any.
+    std::vector<Change> take();
+
+private:
+    struct System;
+    System* system_;
+};
+
+} // namespace fs
