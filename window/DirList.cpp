@@ -1,8 +1,8 @@
 #include "DirList.h"
 
-#include "FolderListing.h"
-#include "MountTable.h"
-#include "PathText.h"
+#include "Drives.h"
+#include "OpenFolder.h"
+#include "Path.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -65,104 +65,98 @@ private:
     const QIcon closedIcon_;
 };
 
-DirList::DirList(QWidget* parent) : QListWidget(parent)
+DirList::DirList(QWidget* parent, OpenFolder* folder)
+    : QListView(parent), folder_(folder != nullptr ? folder : new OpenFolder(this))
 {
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setItemDelegate(new FolderRowDelegate(this));
-    if (!openFolder(paths::CurrentFolder()))
-        openFolder("/");
+    setModel(model_);
+    connect(folder_, &OpenFolder::namesReset, this, &DirList::namesReset);
+    connect(folder_, &OpenFolder::rowsChanged, this, &DirList::rowsChanged);
+    if (folder == nullptr)
+        folder_->openCurrent();
+    else
+        namesReset();
 }
 
-QString DirList::path() const
+QByteArray DirList::path() const
 {
-    return paths::TextFromBytes(path_);
+    return QByteArray::fromStdString(folder_->path());
 }
 
-bool DirList::setPath(const QString& path)
+bool DirList::setPath(const QByteArray& path)
 {
-    const QByteArray folder = paths::Clean(paths::BytesFromText(path), path_.isEmpty() ? "/" : path_);
-    const bool changed = folder != path_;
-    if (!openFolder(folder))
+    const std::string root(1, fs::Separator);
+    const std::string folder = fs::FullPath(std::string_view(path.constData(), static_cast<std::size_t>(path.size())),
+                                            folder_->path().empty() ? root : folder_->path());
+    const bool changed = folder != folder_->path();
+    if (!folder_->open(folder))
         return false;
     if (changed)
         emit Change();
-    forgetFiles();
     return true;
 }
 
-void DirList::forgetFiles()
+void DirList::namesReset()
 {
-    files_.folder.clear();
-    files_.names = listing::NameList();
-    // The watcher stays for the next read; it watches nothing meanwhile.
-    if (files_.watch != nullptr && !files_.watch->directories().isEmpty())
-        files_.watch->removePaths(files_.watch->directories());
+    const std::string& folder = folder_->path();
+    if (folder != shown_ || ancestorEnds_.empty()) {
+        const std::vector<fs::Drive> drives = fs::ReadDrives();
+        const fs::Drive* drive = fs::DriveHolding(drives, folder);
+        const std::string root = drive != nullptr ? drive->root : folder.substr(0, fs::RootLength(folder));
+        std::vector<std::size_t> ends{root.size()};
+        QStringList lead{DisplayText(root)};
+        std::size_t at = root.size() + (root.size() > 0 && root.back() == fs::Separator ? 0 : 1);
+        while (at < folder.size()) {
+            std::size_t end = folder.find(fs::Separator, at);
+            if (end == std::string::npos)
+                end = folder.size();
+            ends.push_back(end);
+            lead.append(DisplayText(std::string_view(folder).substr(at, end - at)));
+            at = end + 1;
+        }
+        shown_ = folder;
+        ancestorEnds_ = std::move(ends);
+        lead_ = std::move(lead);
+    }
+    model_->show(lead_, &folder_->folders());
+    setCurrentIndex(model_->index(openRowIndex()));
 }
 
-bool DirList::openFolder(const QByteArray& folder)
+void DirList::rowsChanged(const std::vector<fs::FolderContents::RowChange>& rows)
 {
-    // The file list follows this list to the folder it opens and is shown from this same read, so the watch
-    // it takes over is set first.
-    files_.follow(folder);
-    auto entries = listing::ReadFolderEntries(folder, &listing::IsModelFileName);
-    if (!entries) {
-        forgetFiles();
-        return false;
+    for (const fs::FolderContents::RowChange& row : rows) {
+        if (row.list != fs::FolderContents::RowChange::List::Folders)
+            continue;
+        if (row.inserted)
+            model_->nameCame(row.row);
+        else
+            model_->nameWent(row.row);
     }
-    listing::NameList& subfolders = entries->folders;
-    subfolders.sortCaseless();
-
-    const auto drives = mounts::ReadDrives();
-    const QByteArray root = mounts::DriveHolding(drives, folder)->mountPoint;
-    std::vector<qsizetype> ancestorEnds{root.size()};
-    QStringList texts;
-    texts.reserve(subfolders.size() + 8);
-    texts.append(paths::DisplayText(root));
-    qsizetype at = root == "/" ? 1 : root.size() + 1;
-    while (at < folder.size()) {
-        qsizetype end = folder.indexOf('/', at);
-        if (end < 0)
-            end = folder.size();
-        ancestorEnds.push_back(end);
-        texts.append(paths::DisplayText(QByteArrayView(folder).sliced(at, end - at)));
-        at = end + 1;
-    }
-    for (qsizetype i = 0; i < subfolders.size(); ++i)
-        texts.append(paths::DisplayText(subfolders[i]));
-
-    path_ = folder;
-    ancestorEnds_ = std::move(ancestorEnds);
-    subfolders_ = std::move(subfolders);
-    files_.folder = folder;
-    files_.names = std::move(entries->files);
-    clear();
-    addItems(texts);
-    setCurrentRow(openRowIndex());
-    return true;
 }
 
 QByteArray DirList::rowPath(int row) const
 {
     if (row <= openRowIndex())
-        return path_.left(ancestorEnds_[static_cast<std::size_t>(row)]);
-    return paths::Join(path_, subfolders_[row - openRowIndex() - 1]);
+        return path().left(static_cast<qsizetype>(ancestorEnds_[static_cast<std::size_t>(row)]));
+    const std::string_view name = folder_->folders()[static_cast<std::size_t>(row - openRowIndex() - 1)];
+    return QByteArray::fromStdString(fs::Join(folder_->path(), name));
 }
 
 void DirList::openRow(int row)
 {
     if (row < 0 || row >= count())
         return;
-    const QByteArray folder = rowPath(row);
-    const bool changed = folder != path_;
-    if (openFolder(folder) && changed)
+    const std::string folder = rowPath(row).toStdString();
+    const bool changed = folder != folder_->path();
+    if (folder_->open(folder) && changed)
         emit Change();
-    forgetFiles();
 }
 
 void DirList::focusInEvent(QFocusEvent* event)
 {
-    QListWidget::focusInEvent(event);
+    QListView::focusInEvent(event);
     if (focus_.taken(*event))
         emit GotFocus();
 }
@@ -170,12 +164,12 @@ void DirList::focusInEvent(QFocusEvent* event)
 void DirList::focusOutEvent(QFocusEvent* event)
 {
     focus_.left(*event);
-    QListWidget::focusOutEvent(event);
+    QListView::focusOutEvent(event);
 }
 
 void DirList::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    QListWidget::mouseDoubleClickEvent(event);
+    QListView::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton) {
         const QModelIndex index = indexAt(event->position().toPoint());
         if (index.isValid())
@@ -189,5 +183,5 @@ void DirList::keyPressEvent(QKeyEvent* event)
         openRow(currentRow());
         return;
     }
-    QListWidget::keyPressEvent(event);
+    QListView::keyPressEvent(event);
 }

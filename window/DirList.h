@@ -1,39 +1,40 @@
 // The directory list: the open folder, the folders that lead to it from the root of its drive, and its
-// subfolders, drawn as an indented path. A double-click or Enter opens the highlighted folder.
+// subfolders, drawn as an indented path. A double-click or Enter opens the highlighted folder. The open folder
+// is the window's (OpenFolder), which the file list shows too and which follows subfolders that come and go.
 #pragma once
 
-#include "FileList.h"
 #include "FocusArrival.h"
-#include "FolderListing.h"
+#include "FolderContents.h"
+#include "NameListModel.h"
 
 #include <QByteArray>
-#include <QListWidget>
+#include <QListView>
 
 #include <vector>
 
-class DirList : public QListWidget
+class OpenFolder;
+
+class DirList : public QListView
 {
     Q_OBJECT
 public:
-    // Opens the process's current folder.
-    explicit DirList(QWidget* parent = nullptr);
+    // Shows and opens folders in `folder`, the window's open folder; without one, opens the process's current
+    // folder in a folder of its own.
+    explicit DirList(QWidget* parent = nullptr, OpenFolder* folder = nullptr);
 
-    // The open folder's full path. A root folder's path ends in "/", any other does not.
-    QString path() const;
+    // The open folder's full path as the file system names it. A root folder's path ends in "/", any other
+    // does not.
+    QByteArray path() const;
 
     // Opens the folder at `path` (relative paths start at the open folder; a drive opens at its mount
     // point) and raises Change when that changes the open folder. Gives false and keeps the folder it had
     // when the new one cannot be read.
-    bool setPath(const QString& path);
+    bool setPath(const QByteArray& path);
 
-    // The open folder as the file system names it.
-    const QByteArray& pathBytes() const { return path_; }
-
-    // The model files of the folder just opened, read in the same pass as its subfolders, for the file list
-    // to show it without reading it again: for a handler of the Change that opening raised (or, after
-    // construction, until the next opening), and null once taken or at any other time, so that a later
-    // listing of the folder reads it afresh.
-    FolderFiles* files() { return files_.folder.isEmpty() ? nullptr : &files_; }
+    // The number of rows, the text shown in each, and the highlighted one.
+    int count() const { return model_->rowCount(); }
+    QString text(int row) const { return model_->index(row).data().toString(); }
+    int currentRow() const { return currentIndex().row(); }
 
 signals:
     void Change();
@@ -48,16 +49,17 @@ protected:
 private:
     friend class FolderRowDelegate;
 
-    bool openFolder(const QByteArray& folder);
+    void namesReset();
+    void rowsChanged(const std::vector<fs::FolderContents::RowChange>& rows);
     void openRow(int row);
     // Rows up to the open folder's are its ancestors from the drive's root, then come its subfolders.
     int openRowIndex() const { return static_cast<int>(ancestorEnds_.size()) - 1; }
     QByteArray rowPath(int row) const;
-    void forgetFiles();
 
-    QByteArray path_;
-    std::vector<qsizetype> ancestorEnds_; // length of the path of each row up to the open folder's
-    listing::NameList subfolders_;
-    FolderFiles files_; // of the open folder, until the Change of its opening has been handled
+    NameListModel* const model_ = new NameListModel(this);
+    OpenFolder* const folder_;
+    std::string shown_;                     // the folder whose ancestors the rows show
+    QStringList lead_;                      // their texts
+    std::vector<std::size_t> ancestorEnds_; // length of the path of each row up to the open folder's
     FocusArrival focus_;
 };

@@ -1,16 +1,19 @@
 #include "DriveList.h"
 
-#include "PathText.h"
+#include "NameListModel.h"
+#include "Path.h"
 
 #include <QFocusEvent>
 
 namespace {
 
-QString DriveText(const mounts::Drive& drive)
+QString DriveText(const fs::Drive& drive)
 {
-    const QString path = paths::DisplayText(drive.mountPoint);
-    return drive.label.isEmpty() ? path : QStringLiteral("%1 [%2]").arg(path, drive.label);
+    const QString root = DisplayText(drive.root);
+    return drive.label.empty() ? root : QStringLiteral("%1 [%2]").arg(root, DisplayText(drive.label));
 }
+
+const std::string Root(1, fs::Separator);
 
 } // namespace
 
@@ -21,34 +24,35 @@ DriveList::DriveList(QWidget* parent) : QComboBox(parent)
             emit Change();
     });
     refresh();
-    showDrive(mounts::DriveHolding(drives_, paths::CurrentFolder())->mountPoint);
+    const fs::Drive* holding = fs::DriveHolding(drives_, fs::CurrentFolder());
+    showDrive(holding != nullptr ? holding->root : Root);
 }
 
-QString DriveList::drive() const
+QByteArray DriveList::drive() const
 {
     const int index = currentIndex();
     if (index < 0 || index >= static_cast<int>(drives_.size()))
         return {};
-    return paths::TextFromBytes(drives_[static_cast<std::size_t>(index)].mountPoint);
+    return QByteArray::fromStdString(drives_[static_cast<std::size_t>(index)].root);
 }
 
-void DriveList::showDriveOf(const QString& path)
+void DriveList::showDriveOf(const QByteArray& path)
 {
-    const QByteArray clean = paths::Clean(paths::BytesFromText(path), "/");
-    if (const mounts::Drive* drive = mounts::DriveHolding(drives_, clean))
-        showDrive(drive->mountPoint);
+    const std::string full =
+        fs::FullPath(std::string_view(path.constData(), static_cast<std::size_t>(path.size())), Root);
+    if (const fs::Drive* drive = fs::DriveHolding(drives_, full))
+        showDrive(drive->root);
 }
 
 void DriveList::refresh()
 {
     const int index = currentIndex();
-    const QByteArray shown = index >= 0 && index < static_cast<int>(drives_.size())
-                                 ? drives_[static_cast<std::size_t>(index)].mountPoint
-                                 : QByteArray("/");
+    const std::string shown =
+        index >= 0 && index < static_cast<int>(drives_.size()) ? drives_[static_cast<std::size_t>(index)].root : Root;
     quiet_ = true;
-    drives_ = mounts::ReadDrives();
+    drives_ = fs::ReadDrives();
     clear();
-    for (const mounts::Drive& drive : drives_)
+    for (const fs::Drive& drive : drives_)
         addItem(DriveText(drive));
     quiet_ = false;
     showDrive(shown);
@@ -73,10 +77,10 @@ void DriveList::focusOutEvent(QFocusEvent* event)
     QComboBox::focusOutEvent(event);
 }
 
-void DriveList::showDrive(const QByteArray& mountPoint)
+void DriveList::showDrive(const std::string& root)
 {
     for (std::size_t i = 0; i < drives_.size(); ++i) {
-        if (drives_[i].mountPoint == mountPoint) {
+        if (drives_[i].root == root) {
             quiet_ = true;
             setCurrentIndex(static_cast<int>(i));
             quiet_ = false;

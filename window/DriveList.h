@@ -1,9 +1,10 @@
-// The drive list: a drop-down of the machine's drives (see MountTable) showing the chosen one.
+// The drive list: a drop-down of the machine's drives (fs::ReadDrives) showing the chosen one.
 #pragma once
 
 #include "FocusArrival.h"
-#include "MountTable.h"
+#include "Drives.h"
 
+#include <QByteArray>
 #include <QComboBox>
 
 #include <vector>
@@ -15,11 +16,11 @@ public:
     // Starts on the drive that holds the process's current folder.
     explicit DriveList(QWidget* parent = nullptr);
 
-    // The chosen drive's mount point, e.g. "/" or "/media/stick".
-    QString drive() const;
+    // The chosen drive's mount point as the file system names it, e.g. "/" or "/media/stick".
+    QByteArray drive() const;
 
     // Shows the drive that holds `path` without raising Change.
-    void showDriveOf(const QString& path);
+    void showDriveOf(const QByteArray& path);
 
     // Reads the mount table again; keeps the chosen drive shown when it is still mounted and raises no
     // Change. The list does this each time it drops down, so drives mounted meanwhile appear.
@@ -35,9 +36,9 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void showDrive(const QByteArray& mountPoint);
+    void showDrive(const std::string& root);
 
-    std::vector<mounts::Drive> drives_;
+    std::vector<fs::Drive> drives_;
     bool quiet_ = false;
     FocusArrival focus_;
 };

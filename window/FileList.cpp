@@ -1,158 +1,164 @@
 #include "FileList.h"
 
-#include "FolderListing.h"
-#include "PathText.h"
+#include "OpenFolder.h"
+#include "Path.h"
 
-#include <QFile>
-#include <QFileSystemWatcher>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
-#include <QScrollBar>
+
+#include <string_view>
 
 namespace {
 
-// A watch already on the folder is kept: adding one walks every entry the kernel holds for the folder.
-void Follow(QFileSystemWatcher& watcher, const QByteArray& folder)
+std::string_view Bytes(const QByteArray& bytes)
 {
-    const QStringList followed = watcher.directories();
-    if (followed == QStringList(QFile::decodeName(folder)))
-        return;
-    if (!followed.isEmpty())
-        watcher.removePaths(followed);
-    // The watcher takes text; a folder whose name the text cannot carry is listed but not followed.
-    if (paths::TextCarriesBytes(folder))
-        watcher.addPath(QFile::decodeName(folder));
+    return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 } // namespace
 
-void FolderFiles::follow(const QByteArray& folder)
-{
-    if (watch == nullptr)
-        watch = std::make_unique<QFileSystemWatcher>();
-    Follow(*watch, folder);
-}
-
-FileList::FileList(QWidget* parent, FolderFiles* start) : QListWidget(parent)
+FileList::FileList(QWidget* parent, OpenFolder* folder) : QListView(parent), given_(folder)
 {
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setModel(model_);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &FileList::selectionMoved);
-    list(paths::CurrentFolder(), start);
+    if (given_ == nullptr) {
+        own_ = new OpenFolder(this);
+        follow(own_);
+        own_->openCurrent();
+        show(own_);
+    } else {
+        follow(given_);
+        show(given_);
+    }
 }
 
-QString FileList::path() const
+void FileList::follow(OpenFolder* folder)
 {
-    return paths::TextFromBytes(path_);
+    connect(folder, &OpenFolder::namesReset, this, [this, folder] { namesReset(folder); });
+    connect(folder, &OpenFolder::rowsChanged, this,
+            [this, folder](const std::vector<fs::FolderContents::RowChange>& rows) { rowsChanged(folder, rows); });
 }
 
-void FileList::setPath(const QString& path, FolderFiles* files)
+void FileList::setPath(const QByteArray& path)
 {
-    list(paths::Clean(paths::BytesFromText(path), path_.isEmpty() ? "/" : path_), files);
+    const std::string folder = fs::FullPath(Bytes(path), path_.isEmpty() ? std::string(1, fs::Separator)
+                                                                         : path_.toStdString());
+    selected_.clear();
+    if (given_ != nullptr && given_->path() == folder) {
+        path_ = QByteArray::fromStdString(folder);
+        show(given_);
+        return;
+    }
+    if (own_ == nullptr) {
+        own_ = new OpenFolder(this);
+        follow(own_);
+    }
+    path_ = QByteArray::fromStdString(folder);
+    show(own_->open(folder) ? own_ : nullptr);
 }
 
-QString FileList::fileName() const
+void FileList::show(OpenFolder* folder)
 {
-    return paths::TextFromBytes(fileNameBytes());
+    const QScopedValueRollback quiet(listing_, true);
+    shown_ = folder;
+    if (folder != nullptr)
+        path_ = QByteArray::fromStdString(folder->path());
+    model_->show({}, folder != nullptr ? &folder->files() : nullptr);
 }
 
-QByteArray FileList::fileNameBytes() const
+// The folder shown was read again, or another one was opened in it, which this list shows once its path is
+// set to it (the window sets it as the directory list changes).
+void FileList::namesReset(const OpenFolder* folder)
+{
+    if (folder != shown_)
+        return;
+    if (Bytes(path_) != folder->path()) {
+        selected_.clear();
+        show(nullptr);
+        return;
+    }
+    const QScopedValueRollback quiet(listing_, true);
+    model_->show({}, &folder->files());
+    keepSelection();
+}
+
+void FileList::rowsChanged(const OpenFolder* folder, const std::vector<fs::FolderContents::RowChange>& rows)
+{
+    if (folder != shown_)
+        return;
+    const QScopedValueRollback quiet(listing_, true);
+    for (const fs::FolderContents::RowChange& row : rows) {
+        if (row.list != fs::FolderContents::RowChange::List::Files)
+            continue;
+        if (row.inserted)
+            model_->nameCame(row.row);
+        else
+            model_->nameWent(row.row);
+    }
+    keepSelection();
+}
+
+// The file selected stays selected wherever it now stands, and is not looked at again: it is the file shown.
+// The view moves the selection to a neighbour of a row that goes, which no one chose, so that is undone.
+void FileList::keepSelection()
+{
+    if (selected_.empty()) {
+        clearSelection();
+        return;
+    }
+    const fs::NameList::Place place = shown_->files().find(selected_);
+    if (!place.found) {
+        selected_.clear();
+        clearSelection();
+        emit SelectionGone();
+        return;
+    }
+    const int row = static_cast<int>(place.row);
+    if (selectedRow() != row)
+        selectionModel()->setCurrentIndex(model_->index(row), QItemSelectionModel::ClearAndSelect);
+}
+
+QByteArray FileList::fileName() const
 {
     const int row = selectedRow();
-    return row >= 0 ? names_[row].toByteArray() : QByteArray();
-}
-
-void FileList::list(const QByteArray& folder, FolderFiles* files)
-{
-    listing::NameList names;
-    if (files != nullptr && files->folder == folder) {
-        // Read by another list, with the folder watched from before that read on: it serves this list as well.
-        // That list gets this list's watch back for its next read, so no watcher is made or closed per folder
-        // (closing one waits for the kernel to retire its watch, at times for milliseconds).
-        swapWatch(files->watch);
-        names = std::move(files->names);
-        files->folder.clear();
-    } else {
-        // Followed before it is read, so that a change made while it is read still brings a relist.
-        follow(folder);
-        if (auto read = listing::ReadFolder(folder, listing::EntryKind::RegularFile, &listing::IsModelFileName))
-            names = std::move(*read);
-    }
-    names.sortCaseless();
-    QStringList texts;
-    texts.reserve(names.size());
-    for (qsizetype i = 0; i < names.size(); ++i)
-        texts.append(paths::DisplayText(names[i]));
-    path_ = folder;
-    names_ = std::move(names);
-    const QScopedValueRollback quiet(listing_, true);
-    clear();
-    addItems(texts);
-}
-
-void FileList::follow(const QByteArray& folder)
-{
-    if (watcher_ == nullptr) {
-        std::unique_ptr<QFileSystemWatcher> made = std::make_unique<QFileSystemWatcher>();
-        swapWatch(made);
-    }
-    Follow(*watcher_, folder);
-}
-
-void FileList::swapWatch(std::unique_ptr<QFileSystemWatcher>& other)
-{
-    QFileSystemWatcher* given = other.release();
-    if (watcher_ != nullptr) {
-        disconnect(watcher_, nullptr, this, nullptr);
-        watcher_->setParent(nullptr);
-        other.reset(watcher_);
-    }
-    watcher_ = given;
-    watcher_->setParent(this);
-    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &FileList::relist);
-}
-
-void FileList::relist()
-{
-    const QByteArray selected = fileNameBytes();
-    const int top = verticalScrollBar()->value();
-    list(path_);
-    // The same file stays selected wherever it now stands, and is not looked at again: it is the file shown.
-    const qsizetype found = selected.isEmpty() ? -1 : names_.indexOf(selected);
-    if (found >= 0) {
-        const QScopedValueRollback quiet(listing_, true);
-        setCurrentRow(static_cast<int>(found));
-    }
-    verticalScrollBar()->setValue(top);
-    if (!selected.isEmpty() && found < 0)
-        emit SelectionGone();
+    if (row < 0)
+        return {};
+    const std::string_view name = shown_->files()[static_cast<std::size_t>(row)];
+    return QByteArray(name.data(), static_cast<qsizetype>(name.size()));
 }
 
 void FileList::selectionMoved()
 {
-    if (listing_ || selectedRow() < 0)
+    if (listing_)
         return;
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    selected_ = std::string(shown_->files()[static_cast<std::size_t>(row)]);
     selectionMoved_ = true;
     emit Click();
 }
 
 int FileList::selectedRow() const
 {
-    const QList<QListWidgetItem*> selected = selectedItems();
-    if (selected.isEmpty())
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    if (selected.isEmpty() || shown_ == nullptr)
         return -1;
-    const int row = this->row(selected.front());
-    return row >= 0 && row < names_.size() ? row : -1;
+    const int row = selected.front().row();
+    return row >= 0 && static_cast<std::size_t>(row) < shown_->files().size() && row < count() ? row : -1;
 }
 
 void FileList::mousePressEvent(QMouseEvent* event)
 {
     selectionMoved_ = false;
-    QListWidget::mousePressEvent(event);
+    QListView::mousePressEvent(event);
     // A press on the selected entry counts as a selection too, so the same file can be looked at again.
-    const QListWidgetItem* item = itemAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && item != nullptr && item->isSelected() && !selectionMoved_)
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && index.isValid() && selectionModel()->isSelected(index) &&
+        !selectionMoved_)
         emit Click();
 }
 
@@ -185,7 +191,7 @@ QItemSelectionModel::SelectionFlags FileList::selectionCommand(const QModelIndex
         return QItemSelectionModel::NoUpdate;
     // Once an entry is selected one stays selected: a Ctrl+click or Ctrl+Space on it, or a drag past the last
     // entry, would otherwise take the highlight away while its file is still the one SEND writes.
-    const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+    const QItemSelectionModel::SelectionFlags command = QListView::selectionCommand(index, event);
     if (!index.isValid() || command.testAnyFlags(QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
         return QItemSelectionModel::NoUpdate;
     return command;
@@ -219,9 +225,9 @@ void FileList::keyPressEvent(QKeyEvent* event)
     // the first key enters the list at its start or its end instead of moving from that highlight.
     const int entry = before < 0 && count() > 0 ? EntryForFirstKey(event->key(), count()) : -1;
     if (entry >= 0) {
-        setCurrentRow(entry);
+        setCurrentIndex(model_->index(entry));
         event->accept();
         return;
     }
-    QListWidget::keyPressEvent(event);
+    QListView::keyPressEvent(event);
 }

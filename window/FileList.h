@@ -1,52 +1,40 @@
 // The file list: the regular files of one folder whose names end in ".mdl" in any letter case, by name,
-// sorted without regard to case. It follows files appearing in and vanishing from its folder by itself.
+// sorted without regard to case. It shows the window's open folder (OpenFolder), which follows the files
+// appearing in and vanishing from it, and updates only the rows that came or went.
 #pragma once
 
-#include "FolderListing.h"
+#include "FolderContents.h"
+#include "NameListModel.h"
 
 #include <QByteArray>
-#include <QFileSystemWatcher>
-#include <QListWidget>
+#include <QListView>
 
-#include <memory>
+class OpenFolder;
 
-// The model files of one folder, found by a list that reads the folder anyway (DirList), for a FileList to show
-// without reading the folder a second time. The watch on the folder is set before the folder is read, so that a
-// list shown from these names misses no change made during the read or since.
-struct FolderFiles
-{
-    // Points the watch at `folder`, making one when there is none; `names` are read after this.
-    void follow(const QByteArray& folder);
-
-    QByteArray folder;       // empty once the names have been taken
-    listing::NameList names; // in the order the file system gives them
-    std::unique_ptr<QFileSystemWatcher> watch;
-};
-
-class FileList : public QListWidget
+class FileList : public QListView
 {
     Q_OBJECT
 public:
-    // Lists the process's current folder, from `start` when that was read from it.
-    explicit FileList(QWidget* parent = nullptr, FolderFiles* start = nullptr);
+    // Shows `folder`, the folder the directory list opens, without reading it again; without one, reads the
+    // process's current folder into a folder of its own.
+    explicit FileList(QWidget* parent = nullptr, OpenFolder* folder = nullptr);
 
-    // The folder's full path, as paths::TextFromBytes gives it. A root folder's path ends in "/", any other
-    // does not.
-    QString path() const;
+    // The folder's full path as the file system names it. A root folder's path ends in "/", any other does
+    // not.
+    QByteArray path() const { return path_; }
 
-    // Lists the folder at `path` at once, with no entry selected, and raises no Click. Lists nothing when
-    // the folder cannot be read. Takes the names from `files` when they were read from that folder, and
-    // reads the folder itself otherwise; `files` gets back the watch this list had, for its next read.
-    void setPath(const QString& path, FolderFiles* files = nullptr);
+    // Lists the folder at `path` (relative paths start at the listed folder) at once, with no entry selected,
+    // and raises no Click. Lists nothing when the folder cannot be read. The folder given at construction is
+    // shown as it stands, read once for both lists; any other is read into a folder of this list's own.
+    void setPath(const QByteArray& path);
 
-    // The name of the selected entry as paths::TextFromBytes gives it, empty when none is selected.
-    // paths::BytesFromText of path, "/" and name is then the listed file's own path, also for a name that is
-    // not UTF-8; QFile::encodeName of that text would reach another file or none.
-    QString fileName() const;
+    // The selected entry's name as the file system gives it, empty when none is selected. path, "/" and
+    // this name are the listed file's own path, also for a name that is not UTF-8.
+    QByteArray fileName() const;
 
-    // The folder and the selected entry's name as the file system names them.
-    const QByteArray& pathBytes() const { return path_; }
-    QByteArray fileNameBytes() const;
+    // The number of entries and the text shown for each.
+    int count() const { return model_->rowCount(); }
+    QString text(int row) const { return model_->index(row).data().toString(); }
 
 signals:
     // The user selected an entry with the mouse or the keyboard, by whatever gesture (a press, a drag, a
@@ -63,16 +51,20 @@ protected:
                                                          const QEvent* event = nullptr) const override;
 
 private:
+    void follow(OpenFolder* folder);
+    void show(OpenFolder* folder);
+    void namesReset(const OpenFolder* folder);
+    void rowsChanged(const OpenFolder* folder, const std::vector<fs::FolderContents::RowChange>& rows);
+    void keepSelection();
     void selectionMoved();
-    void list(const QByteArray& folder, FolderFiles* files = nullptr);
-    void relist();
-    void follow(const QByteArray& folder);
-    void swapWatch(std::unique_ptr<QFileSystemWatcher>& other);
     int selectedRow() const;
 
+    NameListModel* const model_ = new NameListModel(this);
+    OpenFolder* given_ = nullptr; // the window's open folder, when this list was given one
+    OpenFolder* own_ = nullptr;   // read by this list, for a folder other than that one
+    OpenFolder* shown_ = nullptr; // one of the two, or none where the folder could not be read
     QByteArray path_;
-    listing::NameList names_;
-    bool listing_ = false;                  // the list itself is filling or selecting: no Click
-    bool selectionMoved_ = false;           // since the last mouse press began
-    QFileSystemWatcher* watcher_ = nullptr; // follows path_ alone
+    std::string selected_;        // the name of the entry the user selected, kept through the folder's changes
+    bool listing_ = false;        // the list itself is filling or selecting: no Click
+    bool selectionMoved_ = false; // since the last mouse press began
 };

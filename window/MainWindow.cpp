@@ -5,6 +5,7 @@
 #include "DirList.h"
 #include "DriveList.h"
 #include "FileList.h"
+#include "OpenFolder.h"
 #include "TwipsRect.h"
 #include "WindowFont.h"
 #include "WindowIcon.h"
@@ -92,9 +93,11 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Custo
     Command2 = MakeButton(this, layout::Command2);
     Text1 = Place(new QLineEdit(Latin1(layout::Text1.text), this), layout::Text1);
     Drive1 = Place(new DriveList(this), layout::Drive1);
-    Dir1 = Place(new DirList(this), layout::Dir1);
-    // Both lists start in the current folder, which Dir1 has just read for File1 as well.
-    File1 = Place(new FileList(this, Dir1->files()), layout::File1);
+    // Both lists start in the current folder and show it from one read, which follows its changes.
+    openFolder_ = new OpenFolder(this);
+    openFolder_->openCurrent();
+    Dir1 = Place(new DirList(this, openFolder_), layout::Dir1);
+    File1 = Place(new FileList(this, openFolder_), layout::File1);
     Command1 = MakeButton(this, layout::Command1);
     Label3 = MakeLabel(this, layout::Label3);
     Label2 = MakeLabel(this, layout::Label2);

@@ -11,6 +11,7 @@
 class DirList;
 class DriveList;
 class FileList;
+class OpenFolder;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -55,5 +56,6 @@ private:
     QLabel* Label1 = nullptr;        // "Current:"
     QLabel* Label4 = nullptr;        // the result
 
+    OpenFolder* openFolder_ = nullptr; // the folder Dir1 opens and both lists show, read once
     editing::ModelEditor editor_; // ModelPath, ModelAccepted and NewDistance, and what each event does
 };

@@ -40,7 +40,7 @@ void MainWindow::Drive1_GotFocus()
 
 void MainWindow::Dir1_Change()
 {
-    File1->setPath(Dir1->path(), Dir1->files());
+    File1->setPath(Dir1->path());
 }
 
 void MainWindow::Dir1_GotFocus()
@@ -52,7 +52,7 @@ void MainWindow::File1_Click()
 {
     // The folder and the name as the file system names them, so that a name that is not UTF-8 still reaches
     // its own file.
-    Show(editor_.File1_Click(Bytes(File1->pathBytes()), Bytes(File1->fileNameBytes())));
+    Show(editor_.File1_Click(Bytes(File1->path()), Bytes(File1->fileName())));
 }
 
 void MainWindow::File1_SelectionGone()

@@ -1,0 +1,61 @@
+// The folder the window's lists show: one read of it and its one watch (fs::FolderContents), kept in step on
+// the window's thread one name at a time as the watch reports changes. When the watch loses count the folder
+// is read again on a thread of its own, since it may hold a million entries, and the read is swapped in.
+// Where no watch can be had the folder stays as it was read; nothing polls.
+#pragma once
+
+#include "FolderContents.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+class QSocketNotifier;
+
+class OpenFolder : public QObject
+{
+    Q_OBJECT
+public:
+    explicit OpenFolder(QObject* parent = nullptr);
+    ~OpenFolder() override;
+
+    // Opens the process's current folder, or the root when that cannot be read.
+    void openCurrent();
+
+    // Reads the full, clean path `folder` and follows it; false, with nothing changed, when it cannot be read.
+    // Opening the folder that is open reads it again.
+    bool open(const std::string& folder);
+
+    // Empty until a folder is open.
+    const std::string& path() const { return contents_.path(); }
+    const fs::NameList& folders() const { return contents_.folders(); }
+    const fs::NameList& files() const { return contents_.files(); }
+    // Whether changes to the folder reach the lists by themselves.
+    bool following() const { return notifier_ != nullptr; }
+
+signals:
+    // The names were put in place as a whole: another folder was opened, or (`sameFolder`) the open one was
+    // read again.
+    void namesReset(bool sameFolder);
+    // Rows that came or went, in order, each as it stood when it changed; the names hold them all already.
+    void rowsChanged(const std::vector<fs::FolderContents::RowChange>& rows);
+
+private:
+    void followChanges();
+    void takeChanges();
+    void readAgain();
+    void swapIn(std::uint64_t opening, std::optional<fs::FolderEntries> entries);
+    bool readingThisFolder() const { return reader_.joinable() && readFor_ == opening_; }
+
+    fs::FolderContents contents_;
+    std::unique_ptr<QSocketNotifier> notifier_;
+    std::uint64_t opening_ = 0; // counts the openings, so that a read begun for an earlier one is dropped
+    std::thread reader_;        // reading the folder again, for the opening readFor_
+    std::uint64_t readFor_ = 0;
+    bool readAgainAfter_ = false; // the watch lost count again while an earlier read was still running
+};
