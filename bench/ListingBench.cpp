@@ -4,7 +4,6 @@
 // at the end.
 #include "DirList.h"
 #include "FileList.h"
-#include "FolderListing.h"
 #include "MainWindow.h"
 
 #include <benchmark/benchmark.h>
@@ -130,8 +129,8 @@ void File1_SetPath(benchmark::State& state)
     FileList list;
     list.resize(185, 42);
     list.show();
-    const QString folder = QFile::decodeName(fixture->files.c_str());
-    const QString other = QFile::decodeName(fixture->empty.c_str());
+    const QByteArray folder = QByteArray::fromStdString(fixture->files);
+    const QByteArray other = QByteArray::fromStdString(fixture->empty);
     for (auto _ : state) {
         list.setPath(folder);
         list.viewport()->repaint(); // lays out and draws the rows as on screen
@@ -148,8 +147,8 @@ void Dir1_SetPath(benchmark::State& state)
     DirList list;
     list.resize(185, 160);
     list.show();
-    const QString folder = QFile::decodeName(fixture->subfolders.c_str());
-    const QString other = QFile::decodeName(fixture->empty.c_str());
+    const QByteArray folder = QByteArray::fromStdString(fixture->subfolders);
+    const QByteArray other = QByteArray::fromStdString(fixture->empty);
     for (auto _ : state) {
         list.setPath(folder);
         list.viewport()->repaint();

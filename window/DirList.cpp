@@ -74,7 +74,7 @@ DirList::DirList(QWidget* parent, OpenFolder* folder)
     setModel(model_);
     connect(folder_, &OpenFolder::namesReset, this, &DirList::namesReset);
     connect(folder_, &OpenFolder::rowsChanged, this, &DirList::rowsChanged);
-    if (folder == nullptr)
+    if (folder_->path().empty())
         folder_->openCurrent();
     else
         namesReset();

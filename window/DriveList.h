@@ -1,8 +1,8 @@
 // The drive list: a drop-down of the machine's drives (fs::ReadDrives) showing the chosen one.
 #pragma once
 
-#include "FocusArrival.h"
 #include "Drives.h"
+#include "FocusArrival.h"
 
 #include <QByteArray>
 #include <QComboBox>

@@ -28,10 +28,10 @@ FileList::FileList(QWidget* parent, OpenFolder* folder) : QListView(parent), giv
         own_ = new OpenFolder(this);
         follow(own_);
         own_->openCurrent();
-        show(own_);
+        showFolder(own_);
     } else {
         follow(given_);
-        show(given_);
+        showFolder(given_);
     }
 }
 
@@ -44,12 +44,12 @@ void FileList::follow(OpenFolder* folder)
 
 void FileList::setPath(const QByteArray& path)
 {
-    const std::string folder = fs::FullPath(Bytes(path), path_.isEmpty() ? std::string(1, fs::Separator)
-                                                                         : path_.toStdString());
+    const std::string folder =
+        fs::FullPath(Bytes(path), path_.isEmpty() ? std::string(1, fs::Separator) : path_.toStdString());
     selected_.clear();
     if (given_ != nullptr && given_->path() == folder) {
         path_ = QByteArray::fromStdString(folder);
-        show(given_);
+        showFolder(given_);
         return;
     }
     if (own_ == nullptr) {
@@ -57,10 +57,10 @@ void FileList::setPath(const QByteArray& path)
         follow(own_);
     }
     path_ = QByteArray::fromStdString(folder);
-    show(own_->open(folder) ? own_ : nullptr);
+    showFolder(own_->open(folder) ? own_ : nullptr);
 }
 
-void FileList::show(OpenFolder* folder)
+void FileList::showFolder(OpenFolder* folder)
 {
     const QScopedValueRollback quiet(listing_, true);
     shown_ = folder;
@@ -77,7 +77,7 @@ void FileList::namesReset(const OpenFolder* folder)
         return;
     if (Bytes(path_) != folder->path()) {
         selected_.clear();
-        show(nullptr);
+        showFolder(nullptr);
         return;
     }
     const QScopedValueRollback quiet(listing_, true);
@@ -157,8 +157,7 @@ void FileList::mousePressEvent(QMouseEvent* event)
     QListView::mousePressEvent(event);
     // A press on the selected entry counts as a selection too, so the same file can be looked at again.
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && index.isValid() && selectionModel()->isSelected(index) &&
-        !selectionMoved_)
+    if (event->button() == Qt::LeftButton && index.isValid() && selectionModel()->isSelected(index) && !selectionMoved_)
         emit Click();
 }
 

@@ -52,7 +52,7 @@ protected:
 
 private:
     void follow(OpenFolder* folder);
-    void show(OpenFolder* folder);
+    void showFolder(OpenFolder* folder);
     void namesReset(const OpenFolder* folder);
     void rowsChanged(const OpenFolder* folder, const std::vector<fs::FolderContents::RowChange>& rows);
     void keepSelection();

@@ -57,5 +57,5 @@ private:
     QLabel* Label4 = nullptr;        // the result
 
     OpenFolder* openFolder_ = nullptr; // the folder Dir1 opens and both lists show, read once
-    editing::ModelEditor editor_; // ModelPath, ModelAccepted and NewDistance, and what each event does
+    editing::ModelEditor editor_;      // ModelPath, ModelAccepted and NewDistance, and what each event does
 };

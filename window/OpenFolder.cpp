@@ -42,11 +42,14 @@ void OpenFolder::followChanges()
 {
     fs::FolderWatch& watch = contents_.watch();
     const auto waitable = static_cast<qintptr>(watch.waitable());
-    if (!watch.following() || waitable < 0) {
-        notifier_.reset();
-        return;
+    if (notifier_ != nullptr && (!watch.following() || notifier_->socket() != waitable)) {
+        // This may run within the notifier's own signal, so it goes once that is over.
+        notifier_->setEnabled(false);
+        notifier_.release()->deleteLater();
     }
-    if (notifier_ == nullptr || notifier_->socket() != waitable) {
+    if (!watch.following() || waitable < 0)
+        return;
+    if (notifier_ == nullptr) {
         notifier_ = std::make_unique<QSocketNotifier>(waitable, QSocketNotifier::Read);
         connect(notifier_.get(), &QSocketNotifier::activated, this, &OpenFolder::takeChanges);
     }

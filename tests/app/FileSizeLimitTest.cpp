@@ -72,9 +72,9 @@ void FileSizeLimitTest::sendPastTheLimitFailsAndChangesNothing()
     auto* label4 = Find<QLabel>(window, "Label4");
     QVERIFY(ShowActive(window));
 
-    const QList<QListWidgetItem*> found = file1->findItems(name, Qt::MatchExactly);
-    QCOMPARE(found.size(), 1);
-    QTest::mouseClick(file1->viewport(), Qt::LeftButton, {}, file1->visualItemRect(found.front()).center());
+    const int row = RowOf(*file1, name);
+    QVERIFY(row >= 0);
+    QTest::mouseClick(file1->viewport(), Qt::LeftButton, {}, RowRect(*file1, row).center());
     QCOMPARE(label4->text(), shown);
     QVERIFY(text1->isEnabled());
     QTest::mouseClick(text1, Qt::LeftButton);

@@ -1,7 +1,7 @@
 #include "FolderTree.h"
 
+#include "Drives.h"
 #include "ModelRecord.h"
-#include "MountTable.h"
 #include "SampleModels.h"
 
 #include <QDir>
@@ -16,7 +16,7 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace fs = std::filesystem;
+namespace stdfs = std::filesystem;
 
 namespace {
 
@@ -41,7 +41,7 @@ FolderTree::FolderTree()
 FolderTree::~FolderTree()
 {
     std::error_code ignored;
-    fs::remove_all(fs::path(root_.toStdString()), ignored);
+    stdfs::remove_all(stdfs::path(root_.toStdString()), ignored);
 }
 
 QByteArray FolderTree::at(const QByteArray& relative) const
@@ -92,7 +92,7 @@ void FolderTree::remove(const QByteArray& relative) const
 FakeMounts::FakeMounts(const FolderTree& tree, const QByteArray& table) : tree_(tree)
 {
     rewrite(table);
-    mounts::SetTableFiles(tree.at(".mounts"), tree.at(".labels"));
+    fs::SetTableFiles(tree.at(".mounts").toStdString(), tree.at(".labels").toStdString());
 }
 
 void FakeMounts::rewrite(const QByteArray& table) const
@@ -104,7 +104,7 @@ void FakeMounts::rewrite(const QByteArray& table) const
 
 FakeMounts::~FakeMounts()
 {
-    mounts::SetTableFiles("/proc/self/mounts", "/dev/disk/by-label");
+    fs::SetTableFiles("/proc/self/mounts", "/dev/disk/by-label");
 }
 
 InFolder::InFolder(const QByteArray& folder)
@@ -130,15 +130,15 @@ std::string ReadBytes(const std::filesystem::path& path)
 Snapshot Take(const QByteArray& root)
 {
     Snapshot snapshot;
-    const fs::path base(root.toStdString());
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(base)) {
+    const stdfs::path base(root.toStdString());
+    for (const stdfs::directory_entry& entry : stdfs::recursive_directory_iterator(base)) {
         const std::string key = entry.path().lexically_relative(base).string();
-        const fs::file_status status = entry.symlink_status();
-        if (fs::is_symlink(status))
-            snapshot[key] = {'l', fs::read_symlink(entry.path()).string()};
-        else if (fs::is_regular_file(status))
+        const stdfs::file_status status = entry.symlink_status();
+        if (stdfs::is_symlink(status))
+            snapshot[key] = {'l', stdfs::read_symlink(entry.path()).string()};
+        else if (stdfs::is_regular_file(status))
             snapshot[key] = {'f', ReadBytes(entry.path())};
-        else if (fs::is_directory(status))
+        else if (stdfs::is_directory(status))
             snapshot[key] = {'d', {}};
         else
             snapshot[key] = {'o', {}};

@@ -125,14 +125,14 @@ void AccessibilityTest::dirListChildrenAreTheRows()
     tree.folder("two");
     DirList list;
     list.resize(300, 200);
-    QVERIFY(list.setPath(tree.text("")));
+    QVERIFY(list.setPath(tree.at("")));
     QVERIFY(ShowActive(list));
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&list);
     QVERIFY(accessible != nullptr);
     QCOMPARE(accessible->childCount(), list.count());
     for (int i = 0; i < list.count(); ++i) {
         QAccessibleInterface* child = accessible->child(i);
-        QCOMPARE(child->text(QAccessible::Name), list.item(i)->text());
+        QCOMPARE(child->text(QAccessible::Name), list.text(i));
         QCOMPARE(child->state().selected, i == list.currentRow());
         QVERIFY(!child->rect().isEmpty());
     }
@@ -145,9 +145,9 @@ void AccessibilityTest::fileListChildrenAreTheEntries()
         tree.file(name);
     FileList list;
     list.resize(200, 120);
-    list.setPath(tree.text(""));
+    list.setPath(tree.at(""));
     QVERIFY(ShowActive(list));
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(1)).center());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, RowRect(list, 1).center());
 
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&list);
     QVERIFY(accessible != nullptr);
@@ -159,8 +159,7 @@ void AccessibilityTest::fileListChildrenAreTheEntries()
         QVERIFY(child != nullptr);
         QCOMPARE(child->text(QAccessible::Name), names[i]);
         QCOMPARE(child->state().selected, i == 1);
-        const QRect onScreen(list.viewport()->mapToGlobal(list.visualItemRect(list.item(i)).topLeft()),
-                             list.visualItemRect(list.item(i)).size());
+        const QRect onScreen(list.viewport()->mapToGlobal(RowRect(list, i).topLeft()), RowRect(list, i).size());
         QCOMPARE(child->rect(), onScreen);
     }
 }

@@ -75,8 +75,8 @@ void BrowsingTest::drivesAreTheMountTablesRealFileSystems()
     const QString root = drives.tree.text("");
     QCOMPARE(Names(*desk.drive1), (QStringList{"/", root + "/driveA", root + "/driveB [STICK B]", root + "/gone"}));
     // The drive at start is the one that holds the current folder, and Dir1 shows the path from its root.
-    QCOMPARE(desk.drive1->drive(), root + "/driveA");
-    QCOMPARE(desk.dir1->path(), root + "/driveA/inner");
+    QCOMPARE(desk.drive1->drive(), drives.tree.at("driveA"));
+    QCOMPARE(desk.dir1->path(), drives.tree.at("driveA/inner"));
     QCOMPARE(Names(*desk.dir1), (QStringList{root + "/driveA", "inner"}));
 }
 
@@ -87,27 +87,28 @@ void BrowsingTest::droppingDownReadsTheDrivesAgain_data()
 {
     QTest::addColumn<QByteArray>("table");   // the mount table by the time the list drops down
     QTest::addColumn<QStringList>("drives"); // "@" stands for the tree's root
-    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QByteArray>("shown");
 
     const QByteArray driveA = "@/devA @/driveA ext4 rw 0 0\n";
     const QByteArray driveB = "@/devB @/driveB ext4 rw 0 0\n";
     const QByteArray driveC = "@/devC @/driveC ext4 rw 0 0\n";
     QTest::newRow("the same drives") << Drives::Table << QStringList{"/", "@/driveA", "@/driveB [STICK B]", "@/gone"}
-                                     << "@/driveB";
+                                     << QByteArray("@/driveB");
     QTest::newRow("a drive mounted since")
         << Drives::Table + driveC << QStringList{"/", "@/driveA", "@/driveB [STICK B]", "@/driveC", "@/gone"}
-        << "@/driveB";
-    QTest::newRow("another drive unmounted since") << QByteArray(Drives::Table).replace(driveA, "")
-                                                   << QStringList{"/", "@/driveB [STICK B]", "@/gone"} << "@/driveB";
+        << QByteArray("@/driveB");
+    QTest::newRow("another drive unmounted since")
+        << QByteArray(Drives::Table).replace(driveA, "") << QStringList{"/", "@/driveB [STICK B]", "@/gone"}
+        << QByteArray("@/driveB");
     QTest::newRow("the shown drive unmounted since")
-        << QByteArray(Drives::Table).replace(driveB, "") << QStringList{"/", "@/driveA", "@/gone"} << "/";
+        << QByteArray(Drives::Table).replace(driveB, "") << QStringList{"/", "@/driveA", "@/gone"} << QByteArray("/");
 }
 
 void BrowsingTest::droppingDownReadsTheDrivesAgain()
 {
     QFETCH(QByteArray, table);
     QFETCH(QStringList, drives);
-    QFETCH(QString, shown);
+    QFETCH(QByteArray, shown);
 
     Browsable mounted;
     mounted.tree.file("devC");
@@ -124,12 +125,12 @@ void BrowsingTest::droppingDownReadsTheDrivesAgain()
     desk.drive1->showPopup();
     QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
     QCOMPARE(Names(*desk.drive1), drives.replaceInStrings(QStringLiteral("@"), root));
-    QCOMPARE(desk.drive1->drive(), shown.replace(u'@', root));
+    QCOMPARE(desk.drive1->drive(), shown.replace('@', mounted.tree.at("")));
     desk.drive1->hidePopup();
     QCOMPARE(desk.drive1->drive(), shown);
     QCOMPARE(driveChanges.count(), 0);
     QCOMPARE(dirChanges.count(), 0);
-    QCOMPARE(desk.dir1->path(), mounted.tree.text("driveB/sub"));
+    QCOMPARE(desk.dir1->path(), mounted.tree.at("driveB/sub"));
     QCOMPARE(Names(*desk.dir1), dirRows);
     QCOMPARE(Names(*desk.file1), QStringList{"s.mdl"});
 }
@@ -148,7 +149,7 @@ void BrowsingTest::choosingADriveOpensItAndListsItsFiles()
     struct AtHandlerEnd
     {
         int dirChanges = -1;
-        QString dirPath, filePath;
+        QByteArray dirPath, filePath;
         QStringList files;
     } atEnd;
     connect(desk.drive1, &DriveList::Change, this, [&] {
@@ -156,14 +157,14 @@ void BrowsingTest::choosingADriveOpensItAndListsItsFiles()
     });
 
     QTest::keyClick(desk.drive1, Qt::Key_Down);
-    const QString driveB = drives.tree.text("driveB");
+    const QByteArray driveB = drives.tree.at("driveB");
     QCOMPARE(desk.drive1->drive(), driveB);
     QCOMPARE(atEnd.dirChanges, 1); // Dir1's Change ran inside Drive1's
     QCOMPARE(atEnd.dirPath, driveB);
     QCOMPARE(atEnd.filePath, driveB);
     QCOMPARE(atEnd.files, (QStringList{"b1.mdl", "B2.MDL"}));
-    QCOMPARE(Names(*desk.dir1), (QStringList{driveB, "Other", "sub"}));
-    QVERIFY(desk.file1->selectedItems().isEmpty());
+    QCOMPARE(Names(*desk.dir1), (QStringList{QString::fromUtf8(driveB), "Other", "sub"}));
+    QVERIFY(SelectedRows(*desk.file1).isEmpty());
     QCOMPARE(clicks.count(), 0);
     QCOMPARE(desk.label4->text(), QStringLiteral("shown before"));
     QCOMPARE(desk.text1->text(), QStringLiteral("77"));
@@ -174,17 +175,17 @@ void BrowsingTest::aDriveThatCannotBeOpenedIsNotReady()
     Browsable drives;
     Desk desk(drives.tree.at("driveB/sub"));
     QVERIFY(desk.open());
-    QCOMPARE(desk.drive1->drive(), drives.tree.text("driveB"));
+    QCOMPARE(desk.drive1->drive(), drives.tree.at("driveB"));
     QSignalSpy dirChanges(desk.dir1, &DirList::Change);
     QSignalSpy driveChanges(desk.drive1, &DriveList::Change);
     const QStringList dirRows = Names(*desk.dir1);
 
     QTest::keyClick(desk.drive1, Qt::Key_Down); // the network drive
     QCOMPARE(desk.label4->text(), QStringLiteral("Not ready"));
-    QCOMPARE(desk.drive1->drive(), drives.tree.text("driveB"));
-    QCOMPARE(desk.dir1->path(), drives.tree.text("driveB/sub"));
+    QCOMPARE(desk.drive1->drive(), drives.tree.at("driveB"));
+    QCOMPARE(desk.dir1->path(), drives.tree.at("driveB/sub"));
     QCOMPARE(Names(*desk.dir1), dirRows);
-    QCOMPARE(desk.file1->path(), drives.tree.text("driveB/sub"));
+    QCOMPARE(desk.file1->path(), drives.tree.at("driveB/sub"));
     QCOMPARE(Names(*desk.file1), QStringList{"s.mdl"});
     QCOMPARE(dirChanges.count(), 0);
     // Going back to the drive of the open folder is no new choice.
@@ -196,15 +197,15 @@ void BrowsingTest::aDriveThatCannotBeOpenedIsNotReady()
 void BrowsingTest::aDriveThatCannotBeOpenedGivesWayToTheOpenFoldersDrive_data()
 {
     QTest::addColumn<Unready>("how");
-    QTest::addColumn<QByteArray>("start");   // the folder the window opens in
-    QTest::addColumn<QString>("opened");     // a row of Dir1 then opened, if any
-    QTest::addColumn<QString>("shownFirst"); // the drive shown before the choice; "@" stands for the tree's root
-    QTest::addColumn<QString>("shownAfter"); // the drive shown after it
+    QTest::addColumn<QByteArray>("start");      // the folder the window opens in
+    QTest::addColumn<QString>("opened");        // a row of Dir1 then opened, if any
+    QTest::addColumn<QByteArray>("shownFirst"); // the drive shown before the choice; "@" stands for the tree's root
+    QTest::addColumn<QByteArray>("shownAfter"); // the drive shown after it
 
     const auto row = [](const char* name, Unready how, const char* start, const char* opened, const char* shownFirst,
                         const char* shownAfter) {
-        QTest::newRow(name) << how << QByteArray(start) << QString(opened) << QString(shownFirst)
-                            << QString(shownAfter);
+        QTest::newRow(name) << how << QByteArray(start) << QString(opened) << QByteArray(shownFirst)
+                            << QByteArray(shownAfter);
     };
     using enum Unready;
     // clang-format off
@@ -221,8 +222,8 @@ void BrowsingTest::aDriveThatCannotBeOpenedGivesWayToTheOpenFoldersDrive()
     QFETCH(Unready, how);
     QFETCH(QByteArray, start);
     QFETCH(QString, opened);
-    QFETCH(QString, shownFirst);
-    QFETCH(QString, shownAfter);
+    QFETCH(QByteArray, shownFirst);
+    QFETCH(QByteArray, shownAfter);
     if (how == Unready::NoSearchPermission && ::geteuid() == 0)
         QSKIP("file permissions do not bind root; see window.BrowsingTest.unprivileged");
 
@@ -240,21 +241,21 @@ void BrowsingTest::aDriveThatCannotBeOpenedGivesWayToTheOpenFoldersDrive()
     QVERIFY(desk.open());
     if (!opened.isEmpty())
         QVERIFY(desk.openFolder(opened));
-    QCOMPARE(desk.drive1->drive(), shownFirst.replace(u'@', root));
+    QCOMPARE(desk.drive1->drive(), shownFirst.replace('@', drives.tree.at("")));
     QCOMPARE(desk.drive1->itemText(desk.drive1->count() - 1), root + "/unready");
     if (how == Unready::MountPointRemoved)
         drives.tree.remove("unready");
     QSignalSpy driveChanges(desk.drive1, &DriveList::Change);
     QSignalSpy dirChanges(desk.dir1, &DirList::Change);
-    const QString dirPath = desk.dir1->path();
+    const QByteArray dirPath = desk.dir1->path();
     const QStringList dirRows = Names(*desk.dir1);
-    const QString filePath = desk.file1->path();
+    const QByteArray filePath = desk.file1->path();
     const QStringList files = Names(*desk.file1);
 
     QTest::keyClick(desk.drive1, Qt::Key_End); // the last drive, "unready"
     QCOMPARE(driveChanges.count(), 1);
     QCOMPARE(desk.label4->text(), QStringLiteral("Not ready"));
-    QCOMPARE(desk.drive1->drive(), shownAfter.replace(u'@', root));
+    QCOMPARE(desk.drive1->drive(), shownAfter.replace('@', drives.tree.at("")));
     QCOMPARE(desk.dir1->path(), dirPath);
     QCOMPARE(Names(*desk.dir1), dirRows);
     QCOMPARE(desk.file1->path(), filePath);
@@ -271,8 +272,8 @@ void BrowsingTest::doubleClickOpensAFolder()
 
     QVERIFY(desk.openFolder(QStringLiteral("sub")));
     QCOMPARE(dirChanges.count(), 1);
-    QCOMPARE(desk.dir1->path(), drives.tree.text("driveB/sub"));
-    QCOMPARE(desk.file1->path(), drives.tree.text("driveB/sub"));
+    QCOMPARE(desk.dir1->path(), drives.tree.at("driveB/sub"));
+    QCOMPARE(desk.file1->path(), drives.tree.at("driveB/sub"));
     QCOMPARE(Names(*desk.file1), QStringList{"s.mdl"});
     QCOMPARE(Names(*desk.dir1), (QStringList{drives.tree.text("driveB"), "sub", "deeper"}));
 
@@ -283,7 +284,7 @@ void BrowsingTest::doubleClickOpensAFolder()
     // An ancestor goes back up.
     QVERIFY(desk.openFolder(drives.tree.text("driveB")));
     QCOMPARE(dirChanges.count(), 3);
-    QCOMPARE(desk.dir1->path(), drives.tree.text("driveB"));
+    QCOMPARE(desk.dir1->path(), drives.tree.at("driveB"));
     QCOMPARE(Names(*desk.file1), (QStringList{"b1.mdl", "B2.MDL"}));
 }
 
@@ -300,17 +301,17 @@ void BrowsingTest::enterOpensTheHighlightedFolder()
     QTest::keyClick(desk.dir1, Qt::Key_Down); // "Other"
     QTest::keyClick(desk.dir1, Qt::Key_Down); // "sub"
     QCOMPARE(dirChanges.count(), 0);
-    QCOMPARE(desk.dir1->path(), drives.tree.text("driveB"));
+    QCOMPARE(desk.dir1->path(), drives.tree.at("driveB"));
 
     QTest::keyClick(desk.dir1, Qt::Key_Return);
     QCOMPARE(dirChanges.count(), 1);
-    QCOMPARE(desk.dir1->path(), drives.tree.text("driveB/sub"));
+    QCOMPARE(desk.dir1->path(), drives.tree.at("driveB/sub"));
     QCOMPARE(Names(*desk.file1), QStringList{"s.mdl"});
 
     QTest::keyClick(desk.dir1, Qt::Key_Up);
     QTest::keyClick(desk.dir1, Qt::Key_Enter);
     QCOMPARE(dirChanges.count(), 2);
-    QCOMPARE(desk.dir1->path(), drives.tree.text("driveB"));
+    QCOMPARE(desk.dir1->path(), drives.tree.at("driveB"));
 }
 
 void BrowsingTest::aFolderThatCannotBeReadKeepsTheOpenOne()
@@ -325,10 +326,10 @@ void BrowsingTest::aFolderThatCannotBeReadKeepsTheOpenOne()
 
     QVERIFY(desk.doubleClickInDir1(QStringLiteral("doomed")));
     QCOMPARE(dirChanges.count(), 0);
-    QCOMPARE(desk.dir1->path(), tree.text(""));
+    QCOMPARE(desk.dir1->path(), tree.at(""));
     QCOMPARE(Names(*desk.file1), QStringList{"here.mdl"});
-    QVERIFY(!desk.dir1->setPath(tree.text("doomed")));
-    QCOMPARE(desk.dir1->path(), tree.text(""));
+    QVERIFY(!desk.dir1->setPath(tree.at("doomed")));
+    QCOMPARE(desk.dir1->path(), tree.at(""));
 }
 
 void BrowsingTest::folderChangeLeavesNoFileSelected()
@@ -342,12 +343,12 @@ void BrowsingTest::folderChangeLeavesNoFileSelected()
     QSignalSpy clicks(desk.file1, &FileList::Click);
     QVERIFY(desk.click(QStringLiteral("top.mdl")));
     QCOMPARE(clicks.count(), 1);
-    QCOMPARE(desk.file1->fileName(), QStringLiteral("top.mdl"));
+    QCOMPARE(desk.file1->fileName(), QByteArray("top.mdl"));
 
     QVERIFY(desk.openFolder(QStringLiteral("sub")));
-    QCOMPARE(desk.file1->path(), tree.text("sub"));
+    QCOMPARE(desk.file1->path(), tree.at("sub"));
     QCOMPARE(Names(*desk.file1), QStringList{"top.mdl"});
-    QVERIFY(desk.file1->selectedItems().isEmpty());
+    QVERIFY(SelectedRows(*desk.file1).isEmpty());
     QVERIFY(desk.file1->fileName().isEmpty());
     QCOMPARE(clicks.count(), 1);
 }
@@ -385,9 +386,9 @@ void BrowsingTest::afterAFolderChangeFile1HoldsTheFoldersModelFiles()
         QTest::keyClick(desk.drive1, Qt::Key_Down);
     else
         QVERIFY(desk.openFolder(QStringLiteral("sub")));
-    QCOMPARE(desk.dir1->path(), drives.tree.text(folder));
+    QCOMPARE(desk.dir1->path(), drives.tree.at(folder));
     QVERIFY(Names(*desk.dir1).contains(QStringLiteral("folder.mdl")));
-    QCOMPARE(desk.file1->path(), drives.tree.text(folder));
+    QCOMPARE(desk.file1->path(), drives.tree.at(folder));
     QCOMPARE(Names(*desk.file1), (QStringList{"link.mdl", "m.mdl", "UP.MDL"}));
 
     drives.tree.model(folder + "/new.mdl", 12, 2);

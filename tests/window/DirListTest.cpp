@@ -1,7 +1,7 @@
 // The directory list on its own: the rows it shows for a folder and how its path is set and read. What
 // assistive technology sees of it is in AccessibilityTest.
 #include "DirList.h"
-#include "PathText.h"
+#include "OpenFolder.h"
 #include "WindowTestSupport.h"
 
 #include <QApplication>
@@ -122,7 +122,7 @@ QImage ShownWithOneSubfolder(DirList& list, FolderTree& tree)
 {
     tree.folder("open");
     tree.folder("open/sub");
-    if (!list.setPath(tree.text("open")))
+    if (!list.setPath(tree.at("open")))
         return {};
     list.resize(400, 400);
     list.show();
@@ -144,7 +144,7 @@ private slots:
     void setPath();
     void settingTheSameFolderRaisesNoChange();
     void folderThatIsNotUtf8CanBeOpened();
-    void filesOfAnOpeningAreGivenForItsChangeAlone();
+    void filesOfAnOpeningAreReadWithItsSubfolders();
     void rowsShowTheFolderPicturesOfTheThemeOrStyle_data();
     void rowsShowTheFolderPicturesOfTheThemeOrStyle();
     void withOnlyTheGenericFallbackThemeRowsShowTheStylesOwnPictures();
@@ -165,32 +165,32 @@ void DirListTest::rowsAreAncestorsThenSubfolders()
     tree.link("drive/open/dangling", tree.at("nowhere"));
 
     DirList list;
-    QVERIFY(list.setPath(tree.text("drive/open")));
+    QVERIFY(list.setPath(tree.at("drive/open")));
     QCOMPARE(Names(list), (QStringList{tree.text("drive"), "open", "Alpha", "beta", "gamma", "linked"}));
     // The open folder is the highlighted row.
     QCOMPARE(list.currentRow(), 1);
-    QCOMPARE(list.path(), tree.text("drive/open"));
+    QCOMPARE(list.path(), tree.at("drive/open"));
 }
 
 void DirListTest::setPath_data()
 {
-    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("path");
     QTest::addColumn<QByteArray>("opens");
     QTest::addColumn<bool>("ok");
 
-    QTest::newRow("absolute") << "@/a/b" << QByteArray("a/b") << true;
-    QTest::newRow("trailing separator") << "@/a/b/" << QByteArray("a/b") << true;
-    QTest::newRow("doubled separators") << "@//a///b" << QByteArray("a/b") << true;
-    QTest::newRow("dot and dot-dot") << "@/a/./b/../b" << QByteArray("a/b") << true;
-    QTest::newRow("relative to the open folder") << "b" << QByteArray("a/b") << true;
-    QTest::newRow("parent") << ".." << QByteArray("") << true;
-    QTest::newRow("missing folder") << "@/a/none" << QByteArray("a") << false;
-    QTest::newRow("a file") << "@/a/file" << QByteArray("a") << false;
+    QTest::newRow("absolute") << QByteArray("@/a/b") << QByteArray("a/b") << true;
+    QTest::newRow("trailing separator") << QByteArray("@/a/b/") << QByteArray("a/b") << true;
+    QTest::newRow("doubled separators") << QByteArray("@//a///b") << QByteArray("a/b") << true;
+    QTest::newRow("dot and dot-dot") << QByteArray("@/a/./b/../b") << QByteArray("a/b") << true;
+    QTest::newRow("relative to the open folder") << QByteArray("b") << QByteArray("a/b") << true;
+    QTest::newRow("parent") << QByteArray("..") << QByteArray("") << true;
+    QTest::newRow("missing folder") << QByteArray("@/a/none") << QByteArray("a") << false;
+    QTest::newRow("a file") << QByteArray("@/a/file") << QByteArray("a") << false;
 }
 
 void DirListTest::setPath()
 {
-    QFETCH(QString, path);
+    QFETCH(QByteArray, path);
     QFETCH(QByteArray, opens);
     QFETCH(bool, ok);
 
@@ -199,15 +199,15 @@ void DirListTest::setPath()
     tree.folder("a/b");
     tree.file("a/file");
     DirList list;
-    QVERIFY(list.setPath(tree.text("a")));
+    QVERIFY(list.setPath(tree.at("a")));
     QSignalSpy changes(&list, &DirList::Change);
-    QCOMPARE(list.setPath(path.replace(u'@', tree.text(""))), ok);
-    QCOMPARE(list.path(), tree.text(opens));
+    QCOMPARE(list.setPath(path.replace('@', tree.at(""))), ok);
+    QCOMPARE(list.path(), tree.at(opens));
     QCOMPARE(changes.count(), ok ? 1 : 0);
 
-    QVERIFY(list.setPath(QStringLiteral("/")));
-    QCOMPARE(list.path(), QStringLiteral("/"));
-    QCOMPARE(list.item(0)->text(), QStringLiteral("/"));
+    QVERIFY(list.setPath("/"));
+    QCOMPARE(list.path(), QByteArray("/"));
+    QCOMPARE(list.text(0), QStringLiteral("/"));
 }
 
 void DirListTest::settingTheSameFolderRaisesNoChange()
@@ -215,13 +215,13 @@ void DirListTest::settingTheSameFolderRaisesNoChange()
     FolderTree tree;
     tree.folder("a");
     DirList list;
-    QVERIFY(list.setPath(tree.text("")));
+    QVERIFY(list.setPath(tree.at("")));
     QSignalSpy changes(&list, &DirList::Change);
-    QVERIFY(list.setPath(tree.text("") + u'/'));
+    QVERIFY(list.setPath(tree.at("") + '/'));
     QCOMPARE(changes.count(), 0);
-    // The list is read again all the same, so a new subfolder shows.
+    // The list is read again all the same, so a new subfolder shows at once.
     tree.folder("b");
-    QVERIFY(list.setPath(tree.text("")));
+    QVERIFY(list.setPath(tree.at("")));
     QVERIFY(Names(list).contains(QStringLiteral("b")));
 }
 
@@ -232,16 +232,17 @@ void DirListTest::folderThatIsNotUtf8CanBeOpened()
     tree.folder("d\xff/inside");
     tree.folder("d\xef\xbf\xbd");
     DirList list;
-    QVERIFY(list.setPath(tree.text("")));
+    QVERIFY(list.setPath(tree.at("")));
     // Shown the way the toolkit shows such names, opened by its own bytes.
     QCOMPARE(Names(list).count(QString::fromUtf8("d\xef\xbf\xbd")), 2);
-    QVERIFY(list.setPath(paths::TextFromBytes(tree.at("d\xff"))));
-    QCOMPARE(list.pathBytes(), tree.at("d\xff"));
+    QVERIFY(list.setPath(tree.at("d\xff")));
+    QCOMPARE(list.path(), tree.at("d\xff"));
     QCOMPARE(Names(list).last(), QStringLiteral("inside"));
 }
 
-// The model files read with the subfolders are for a handler of the Change; no later listing finds them.
-void DirListTest::filesOfAnOpeningAreGivenForItsChangeAlone()
+// The model files are read in the same pass as the subfolders, into the folder both lists show: a handler of
+// the Change finds them there, read, without reading the folder again.
+void DirListTest::filesOfAnOpeningAreReadWithItsSubfolders()
 {
     FolderTree tree;
     tree.folder("a");
@@ -251,34 +252,36 @@ void DirListTest::filesOfAnOpeningAreGivenForItsChangeAlone()
     tree.folder("b");
     tree.file("b/b.mdl");
     const InFolder inTree(tree.at("b"));
-    DirList list;
-    // Made as the list opened the current folder, for a file list made next to it.
-    QVERIFY(list.files());
-    QCOMPARE(list.files()->folder, tree.at("b"));
+    OpenFolder folder;
+    DirList list(nullptr, &folder);
+    // Opened as the list was made, in the current folder.
+    QCOMPARE(Bytes(folder.path()), tree.at("b"));
+    QCOMPARE(folder.files().size(), std::size_t(1));
 
-    QByteArray folder;
+    std::string opened;
     QList<QByteArray> names;
     int changes = 0;
     connect(&list, &DirList::Change, this, [&] {
         ++changes;
-        if (const FolderFiles* files = list.files()) {
-            folder = files->folder;
-            for (qsizetype i = 0; i < files->names.size(); ++i)
-                names.append(files->names[i].toByteArray());
-        }
+        opened = folder.path();
+        names.clear();
+        for (std::size_t i = 0; i < folder.files().size(); ++i)
+            names.append(QByteArray(folder.files()[i].data(), static_cast<qsizetype>(folder.files()[i].size())));
     });
-    QVERIFY(list.setPath(tree.text("a")));
+    QVERIFY(list.setPath(tree.at("a")));
     QCOMPARE(changes, 1);
-    QCOMPARE(folder, tree.at("a"));
+    QCOMPARE(Bytes(opened), tree.at("a"));
     QCOMPARE(names, QList<QByteArray>{"m.mdl"});
-    QVERIFY(!list.files());
+    QCOMPARE(Names(list).last(), QStringLiteral("sub"));
 
-    // Read again without a Change: nothing is kept for later.
-    QVERIFY(list.setPath(tree.text("a")));
+    // Read again without a Change; a folder that cannot be read changes nothing.
+    tree.file("a/n.mdl");
+    QVERIFY(list.setPath(tree.at("a")));
     QCOMPARE(changes, 1);
-    QVERIFY(!list.files());
-    QVERIFY(!list.setPath(tree.text("missing")));
-    QVERIFY(!list.files());
+    QCOMPARE(folder.files().size(), std::size_t(2));
+    QVERIFY(!list.setPath(tree.at("missing")));
+    QCOMPARE(Bytes(folder.path()), tree.at("a"));
+    QCOMPARE(folder.files().size(), std::size_t(2));
 }
 
 void DirListTest::rowsShowTheFolderPicturesOfTheThemeOrStyle_data()
@@ -324,9 +327,9 @@ void DirListTest::rowsShowTheFolderPicturesOfTheThemeOrStyle()
     const QImage shot = ShownWithOneSubfolder(list, tree);
     QVERIFY(!shot.isNull());
     // Neither row is the highlighted one, whose picture the highlight tints.
-    const QRect top = list.visualItemRect(list.item(0));
-    const QRect subfolder = list.visualItemRect(list.item(list.count() - 1));
-    QCOMPARE(list.item(list.count() - 1)->text(), QStringLiteral("sub"));
+    const QRect top = RowRect(list, 0);
+    const QRect subfolder = RowRect(list, list.count() - 1);
+    QCOMPARE(list.text(list.count() - 1), QStringLiteral("sub"));
     QVERIFY(PixelsOf(shot, top, OpenColour) > 20);
     QCOMPARE(PixelsOf(shot, top, ClosedColour), 0);
     QVERIFY(PixelsOf(shot, subfolder, ClosedColour) > 20);
@@ -355,9 +358,9 @@ void DirListTest::withOnlyTheGenericFallbackThemeRowsShowTheStylesOwnPictures()
     QVERIFY(!closed.isNull());
     const QColor background = list.palette().color(QPalette::Base);
     // Neither row is the highlighted one, whose picture the highlight tints.
-    const QRect top = list.visualItemRect(list.item(0));
-    const QRect subfolder = list.visualItemRect(list.item(list.count() - 1));
-    QCOMPARE(list.item(list.count() - 1)->text(), QStringLiteral("sub"));
+    const QRect top = RowRect(list, 0);
+    const QRect subfolder = RowRect(list, list.count() - 1);
+    QCOMPARE(list.text(list.count() - 1), QStringLiteral("sub"));
     QVERIFY(Shows(shot, top, open, background));
     QVERIFY(!Shows(shot, top, closed, background));
     QVERIFY(Shows(shot, subfolder, closed, background));

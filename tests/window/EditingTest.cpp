@@ -7,7 +7,7 @@
 #include "DirList.h"
 #include "DriveList.h"
 #include "FileList.h"
-#include "PathText.h"
+#include "NameListModel.h"
 #include "SampleModels.h"
 
 #include <QLabel>
@@ -301,16 +301,16 @@ void EditingTest::eachEventHasItsEffect()
     case Event::ChangeDrive1:
         // Keys sent to Drive1 while the focus stays in the New box: the Change alone, without a GotFocus.
         QTest::keyClick(desk.drive1, Qt::Key_Down);
-        QCOMPARE(desk.file1->path(), tree.text("driveB"));
+        QCOMPARE(desk.file1->path(), tree.at("driveB"));
         break;
     case Event::ChangeDir1:
         QTest::keyClick(desk.dir1, Qt::Key_Down);
         QTest::keyClick(desk.dir1, Qt::Key_Return);
-        QCOMPARE(desk.file1->path(), tree.text("driveA/sub"));
+        QCOMPARE(desk.file1->path(), tree.at("driveA/sub"));
         break;
     }
 
-    QCOMPARE(PathText(desk.window.editor().modelPath()), tree.text("driveA/" + path));
+    QCOMPARE(Bytes(desk.window.editor().modelPath()), tree.at("driveA/" + path));
     QCOMPARE(desk.window.editor().modelAccepted(), accepted);
     QCOMPARE(desk.window.editor().newDistance(), Distance(newDistance));
     CHECK_SHOWN(desk, label4, enabled, text);
@@ -343,9 +343,9 @@ void EditingTest::folderAndNameJoinWithOneSeparator()
 
     Desk desk(folder);
     QVERIFY(desk.open());
-    QCOMPARE(desk.file1->path().endsWith(u'/'), inRoot);
+    QCOMPARE(desk.file1->path().endsWith('/'), inRoot);
     QVERIFY(desk.click(QString::fromLatin1(name)));
-    QCOMPARE(PathText(desk.window.editor().modelPath()), QString::fromLatin1(file));
+    QCOMPARE(Bytes(desk.window.editor().modelPath()), file);
     QVERIFY(desk.window.editor().modelAccepted());
     CHECK_SHOWN(desk, "5000", true, "");
     QVERIFY(desk.type("31"));
@@ -369,7 +369,7 @@ void EditingTest::namesBeyondAscii()
     Desk desk(tree.at("Dämme"));
     QVERIFY(desk.open());
     QVERIFY(desk.click(QStringLiteral("Brücke.mdl")));
-    QCOMPARE(PathText(desk.window.editor().modelPath()), tree.text("Dämme/Brücke.mdl"));
+    QCOMPARE(Bytes(desk.window.editor().modelPath()), tree.at("Dämme/Brücke.mdl"));
     CHECK_SHOWN(desk, "5000", true, "");
     QVERIFY(desk.type("12"));
     Snapshot before = Take(tree.root());
@@ -379,21 +379,24 @@ void EditingTest::namesBeyondAscii()
 
     // Both entries show the same text, and each shows the Distance of its own file: the byte FF, and the
     // file named U+FFFD that a careless decoding of it would reach instead.
-    const QList<QListWidgetItem*> same = desk.file1->findItems(QStringLiteral("\uFFFD.mdl"), Qt::MatchExactly);
+    QList<int> same;
+    for (int row = 0; row < desk.file1->count(); ++row)
+        if (desk.file1->text(row) == QStringLiteral("\uFFFD.mdl"))
+            same.append(row);
     QCOMPARE(same.size(), 2);
     QMap<QByteArray, QString> shown;
-    QListWidgetItem* byteFF = nullptr;
-    for (QListWidgetItem* item : same) {
-        QTest::mouseClick(desk.file1->viewport(), Qt::LeftButton, {}, desk.file1->visualItemRect(item).center());
-        shown[desk.file1->fileNameBytes()] = desk.label4->text();
-        if (desk.file1->fileNameBytes() == "\xff.mdl")
-            byteFF = item;
+    int byteFF = -1;
+    for (const int row : same) {
+        QTest::mouseClick(desk.file1->viewport(), Qt::LeftButton, {}, RowRect(*desk.file1, row).center());
+        shown[desk.file1->fileName()] = desk.label4->text();
+        if (desk.file1->fileName() == "\xff.mdl")
+            byteFF = row;
     }
     QCOMPARE(shown, (QMap<QByteArray, QString>{{"\xff.mdl", "6000"}, {"\xef\xbf\xbd.mdl", "8000"}}));
-    QVERIFY(byteFF != nullptr);
+    QVERIFY(byteFF >= 0);
 
-    QTest::mouseClick(desk.file1->viewport(), Qt::LeftButton, {}, desk.file1->visualItemRect(byteFF).center());
-    QCOMPARE(PathText(desk.window.editor().modelPath()), paths::TextFromBytes(tree.at("Dämme/\xff.mdl")));
+    QTest::mouseClick(desk.file1->viewport(), Qt::LeftButton, {}, RowRect(*desk.file1, byteFF).center());
+    QCOMPARE(Bytes(desk.window.editor().modelPath()), tree.at("Dämme/\xff.mdl"));
     CHECK_SHOWN(desk, "6000", true, "");
     QVERIFY(desk.type("-41"));
     before = Take(tree.root());
@@ -418,7 +421,7 @@ void EditingTest::folderThatIsNotUtf8()
     tree.folder("d\xff");
     tree.folder("d\xef\xbf\xbd");
     tree.model("d\xff/" + name, 12, 300);
-    tree.model("d\xef\xbf\xbd/" + paths::BytesFromText(paths::DisplayText(name)), 12, 300);
+    tree.model("d\xef\xbf\xbd/" + DisplayText(name.toStdString()).toUtf8(), 12, 300);
     // The temporary folder removes itself through text, which cannot name the folder of the byte FF.
     const auto removeByteNames = qScopeGuard([&tree, &name] {
         tree.remove("d\xff/" + name);
@@ -426,9 +429,9 @@ void EditingTest::folderThatIsNotUtf8()
     });
     Desk desk(tree.at("d\xff"));
     QVERIFY(desk.open());
-    QCOMPARE(desk.file1->pathBytes(), tree.at("d\xff"));
-    QVERIFY(desk.click(paths::DisplayText(name)));
-    QCOMPARE(PathText(desk.window.editor().modelPath()), paths::TextFromBytes(tree.at("d\xff/" + name)));
+    QCOMPARE(desk.file1->path(), tree.at("d\xff"));
+    QVERIFY(desk.click(DisplayText(name.toStdString())));
+    QCOMPARE(Bytes(desk.window.editor().modelPath()), tree.at("d\xff/" + name));
     CHECK_SHOWN(desk, "300", true, "");
     QVERIFY(desk.type("77"));
     const Snapshot before = Take(tree.root());
@@ -473,7 +476,7 @@ void EditingTest::typingChangesNothingElse()
     QCOMPARE(desk.window.editor().newDistance(), newDistance);
     QVERIFY(look() == shown);
     CHECK_SHOWN(desk, "5000", true, typed);
-    QCOMPARE(PathText(desk.window.editor().modelPath()), tree.text("a.mdl"));
+    QCOMPARE(Bytes(desk.window.editor().modelPath()), tree.at("a.mdl"));
     QVERIFY(desk.window.editor().modelAccepted());
     QCOMPARE(Unexpected(before, Take(tree.root())), QString());
 }
@@ -488,7 +491,7 @@ void EditingTest::gotFocusOfDrive1AtStartChangesNothing()
     QVERIFY(desk.window.editor().modelPath().empty());
     QVERIFY(!desk.window.editor().modelAccepted());
     QCOMPARE(desk.window.editor().newDistance(), Distance(0));
-    QVERIFY(desk.file1->selectedItems().isEmpty());
+    QVERIFY(SelectedRows(*desk.file1).isEmpty());
     QVERIFY(desk.label4->accessibleName().isEmpty());
 }
 
@@ -598,7 +601,7 @@ void EditingTest::inspectionFailureCannotRead()
 
     QVERIFY(desk.click("x.mdl"));
     CHECK_SHOWN(desk, "Cannot read", false, "64");
-    QCOMPARE(PathText(desk.window.editor().modelPath()), tree.text("x.mdl"));
+    QCOMPARE(Bytes(desk.window.editor().modelPath()), tree.at("x.mdl"));
     QVERIFY(!desk.window.editor().modelAccepted());
     QCOMPARE(desk.window.editor().newDistance(), Distance(64));
     // Nothing goes to the file accepted before the failed one either.
@@ -654,7 +657,7 @@ void EditingTest::writeFailureKeepsWhatWasTyped()
     desk.send();
     CHECK_SHOWN(desk, "Write failed", true, "808");
     QCOMPARE(desk.window.editor().newDistance(), Distance(808));
-    QCOMPARE(PathText(desk.window.editor().modelPath()), tree.text("x.mdl"));
+    QCOMPARE(Bytes(desk.window.editor().modelPath()), tree.at("x.mdl"));
     QVERIFY(desk.window.editor().modelAccepted());
     // A write never makes a file where there is none, nor touches what stands in its place.
     QCOMPARE(Unexpected(before, Take(tree.root())), QString());
@@ -737,7 +740,7 @@ void EditingTest::fileSwappedBeforeSendIsNotWritten()
     desk.send();
     CHECK_SHOWN(desk, shown, false, "77");
     QCOMPARE(watch.seen, QStringList{shown});
-    QCOMPARE(PathText(desk.window.editor().modelPath()), tree.text("a.mdl"));
+    QCOMPARE(Bytes(desk.window.editor().modelPath()), tree.at("a.mdl"));
     QVERIFY(!desk.window.editor().modelAccepted());
     QCOMPARE(desk.window.editor().newDistance(), Distance(77));
     QCOMPARE(Unexpected(before, Take(tree.root())), QString());
@@ -765,15 +768,15 @@ void EditingTest::keyboardOnly()
     QCOMPARE(QApplication::focusWidget(), desk.file1);
     // Nothing is selected yet: the first Down selects the first file.
     QTest::keyClick(desk.file1, Qt::Key_Down);
-    QCOMPARE(desk.file1->fileName(), QStringLiteral("a.mdl"));
+    QCOMPARE(desk.file1->fileName(), QByteArray("a.mdl"));
     CHECK_SHOWN(desk, "5000", true, "");
     QTest::keyClick(desk.file1, Qt::Key_Down);
-    QCOMPARE(desk.file1->fileName(), QStringLiteral("b.mdl"));
+    QCOMPARE(desk.file1->fileName(), QByteArray("b.mdl"));
     CHECK_SHOWN(desk, "6000", true, "");
     QTest::keyClick(desk.file1, Qt::Key_Up);
-    QCOMPARE(desk.file1->fileName(), QStringLiteral("a.mdl"));
+    QCOMPARE(desk.file1->fileName(), QByteArray("a.mdl"));
     CHECK_SHOWN(desk, "5000", true, "");
-    QCOMPARE(PathText(desk.window.editor().modelPath()), tree.text("a.mdl"));
+    QCOMPARE(Bytes(desk.window.editor().modelPath()), tree.at("a.mdl"));
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), desk.text1);

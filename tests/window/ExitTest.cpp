@@ -88,7 +88,7 @@ void ExitTest::endsTheProgramAtOnce()
         // Events the user might still have queued, and the focus moves of a window going away.
         Find<DriveList>(window, "Drive1")->setFocus(Qt::MouseFocusReason);
         Find<DirList>(window, "Dir1")->setFocus(Qt::MouseFocusReason);
-        Find<DirList>(window, "Dir1")->setPath(QStringLiteral("/"));
+        Find<DirList>(window, "Dir1")->setPath("/");
         text1->setText(QStringLiteral("99"));
         Find<QPushButton>(window, "Command2")->click();
     });

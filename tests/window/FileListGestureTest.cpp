@@ -88,17 +88,17 @@ void FileListGestureTest::cleanup()
 
 QPoint FileListGestureTest::centreOf(int i) const
 {
-    return desk_->file1->visualItemRect(desk_->file1->item(i)).center();
+    return RowRect(*desk_->file1, i).center();
 }
 
 void FileListGestureTest::checkHighlightIsInspected()
 {
     FileList& file1 = *desk_->file1;
-    const QList<QListWidgetItem*> selected = file1.selectedItems();
+    const QList<int> selected = SelectedRows(file1);
     QCOMPARE(selected.size(), 1);
-    const QByteArray name = selected.front()->text().toLatin1();
-    QCOMPARE(file1.fileName(), QString::fromLatin1(name));
-    QCOMPARE(PathText(desk_->window.editor().modelPath()), tree_->text(name));
+    const QByteArray name = file1.text(selected.front()).toLatin1();
+    QCOMPARE(file1.fileName(), name);
+    QCOMPARE(Bytes(desk_->window.editor().modelPath()), tree_->at(name));
     QCOMPARE(desk_->label4->text(), QString::fromStdString(model::FormatDistance(DistanceOf(NumberOf(name)))));
     QVERIFY(desk_->text1->isEnabled());
 
@@ -153,7 +153,7 @@ void FileListGestureTest::dragPastTheLastEntry()
     QTest::qWait(300);
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, below);
 
-    QCOMPARE(desk_->file1->fileName(), QString::fromLatin1(ModelName(Models - 1)));
+    QCOMPARE(desk_->file1->fileName(), ModelName(Models - 1));
     checkHighlightIsInspected();
 }
 
@@ -162,7 +162,7 @@ void FileListGestureTest::ctrlClickOnTheHighlightedEntry()
     QVERIFY(desk_->click(QString::fromLatin1(ModelName(2))));
     QTest::mouseClick(desk_->file1->viewport(), Qt::LeftButton, Qt::ControlModifier, centreOf(2));
 
-    QCOMPARE(desk_->file1->fileName(), QString::fromLatin1(ModelName(2)));
+    QCOMPARE(desk_->file1->fileName(), ModelName(2));
     checkHighlightIsInspected();
 }
 
@@ -204,7 +204,7 @@ void FileListGestureTest::otherButtonsMoveNoHighlight()
     QTest::qWait(300);
     QTest::mouseRelease(viewport, button, {}, QPoint(centreOf(1).x(), viewport->height() - 1));
 
-    QCOMPARE(desk_->file1->fileName(), QString::fromLatin1(ModelName(0)));
+    QCOMPARE(desk_->file1->fileName(), ModelName(0));
     checkHighlightIsInspected();
 }
 
@@ -217,11 +217,11 @@ void FileListGestureTest::highlightedFileRemovedByAnotherProgram()
     tree_->remove(ModelName(3));
 
     QTRY_COMPARE(desk_->file1->count(), Models - 1);
-    QVERIFY(desk_->file1->selectedItems().isEmpty());
+    QVERIFY(SelectedRows(*desk_->file1).isEmpty());
     QCOMPARE(desk_->label4->text(), QString());
     QVERIFY(!desk_->text1->isEnabled());
     // Nothing else changes: ModelPath still names the file last clicked, as after a move to the folder list.
-    QCOMPARE(PathText(desk_->window.editor().modelPath()), tree_->text(ModelName(3)));
+    QCOMPARE(Bytes(desk_->window.editor().modelPath()), tree_->at(ModelName(3)));
 
     // The entry now in its row is highlighted only by a click of its own.
     QVERIFY(desk_->click(QString::fromLatin1(ModelName(4))));

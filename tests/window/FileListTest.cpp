@@ -2,7 +2,7 @@
 // folder, and names that are not UTF-8. What assistive technology sees of it is in AccessibilityTest.
 #include "FileList.h"
 #include "DirList.h"
-#include "PathText.h"
+#include "OpenFolder.h"
 #include "WindowTestSupport.h"
 
 #include <QFile>
@@ -21,13 +21,13 @@ namespace {
 
 void ClickRow(FileList& list, int row)
 {
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(row)).center());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, RowRect(list, row).center());
 }
 
-// The path the rest of the program makes of the selected entry: folder, one "/", name, back to bytes.
+// The path the rest of the program makes of the selected entry: folder, one "/", name.
 QByteArray ProgramPath(const FileList& list)
 {
-    return paths::BytesFromText(list.path() + u'/' + list.fileName());
+    return list.path() + '/' + list.fileName();
 }
 
 // What the regular file at `path` holds; nothing when no regular file can be opened there.
@@ -142,7 +142,7 @@ void FileListTest::matching()
     }
 
     FileList list;
-    list.setPath(tree.text("in"));
+    list.setPath(tree.at("in"));
     QStringList expected{"reference.mdl"};
     if (listed) {
         expected.append(QString::fromUtf8(name));
@@ -157,7 +157,7 @@ void FileListTest::sortedWithoutRegardToCase()
     for (const char* name : {"b.mdl", "C.MDL", "a2.mdl", "A1.mdl", "_x.mdl", "\xc3\x84pfel.mdl", "Zebra.mdl"})
         tree.file(name);
     FileList list;
-    list.setPath(tree.text(""));
+    list.setPath(tree.at(""));
     QCOMPARE(Names(list), (QStringList{"_x.mdl", "A1.mdl", "a2.mdl", "b.mdl", "C.MDL", "Zebra.mdl",
                                        QString::fromUtf8("\xc3\x84pfel.mdl")}));
 }
@@ -173,13 +173,13 @@ void FileListTest::settingThePathSelectsNothingAndRaisesNoClick()
     FileList list;
     QVERIFY(ShowActive(list));
     QSignalSpy clicks(&list, &FileList::Click);
-    list.setPath(tree.text("one"));
+    list.setPath(tree.at("one"));
     ClickRow(list, 0);
     QCOMPARE(clicks.count(), 1);
 
-    list.setPath(tree.text("two"));
+    list.setPath(tree.at("two"));
     QCOMPARE(Names(list), (QStringList{"b.mdl", "c.mdl"}));
-    QVERIFY(list.selectedItems().isEmpty());
+    QVERIFY(SelectedRows(list).isEmpty());
     QVERIFY(list.fileName().isEmpty());
     QCOMPARE(clicks.count(), 1);
 }
@@ -190,11 +190,11 @@ void FileListTest::clickComesFromMouseAndArrowKeys()
     for (const char* name : {"a.mdl", "b.mdl", "c.mdl"})
         tree.file(name);
     FileList list;
-    list.setPath(tree.text(""));
+    list.setPath(tree.at(""));
     QVERIFY(ShowActive(list));
     QSignalSpy clicks(&list, &FileList::Click);
     QStringList namesAtClick;
-    connect(&list, &FileList::Click, this, [&] { namesAtClick.append(list.fileName()); });
+    connect(&list, &FileList::Click, this, [&] { namesAtClick.append(QString::fromUtf8(list.fileName())); });
 
     ClickRow(list, 1);
     QTest::keyClick(&list, Qt::Key_Down);
@@ -204,7 +204,7 @@ void FileListTest::clickComesFromMouseAndArrowKeys()
     // A press on the selected entry looks at the same file again.
     ClickRow(list, 0);
     QCOMPARE(namesAtClick, (QStringList{"b.mdl", "c.mdl", "b.mdl", "a.mdl", "a.mdl"}));
-    QCOMPARE(list.path(), tree.text(""));
+    QCOMPARE(list.path(), tree.at(""));
 
     // A press beside the entries selects nothing.
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(5, list.viewport()->height() - 2));
@@ -227,19 +227,19 @@ void FileListTest::otherMouseButtonsSelectNothing()
     for (const char* name : {"a.mdl", "b.mdl"})
         tree.file(name);
     FileList list;
-    list.setPath(tree.text(""));
+    list.setPath(tree.at(""));
     QVERIFY(ShowActive(list));
     ClickRow(list, 0);
     QSignalSpy clicks(&list, &FileList::Click);
 
-    const QPoint onB = list.visualItemRect(list.item(1)).center();
+    const QPoint onB = RowRect(list, 1).center();
     QTest::mouseClick(list.viewport(), button, {}, onB);
     QTest::mouseDClick(list.viewport(), button, {}, onB);
-    QTest::mousePress(list.viewport(), button, {}, list.visualItemRect(list.item(0)).center());
+    QTest::mousePress(list.viewport(), button, {}, RowRect(list, 0).center());
     QTest::mouseMove(list.viewport(), onB);
     QTest::mouseRelease(list.viewport(), button, {}, onB);
 
-    QCOMPARE(list.fileName(), QStringLiteral("a.mdl"));
+    QCOMPARE(list.fileName(), QByteArray("a.mdl"));
     QCOMPARE(clicks.count(), 0);
 }
 
@@ -247,13 +247,16 @@ void FileListTest::firstKeyAfterTheListIsFilledAgain_data()
 {
     QTest::addColumn<bool>("folderChanged"); // else the path was set
     QTest::addColumn<int>("key");
-    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QByteArray>("selected");
 
     for (const bool folderChanged : {false, true}) {
         const char* how = folderChanged ? "folder changed" : "path set";
-        QTest::newRow(qPrintable(QStringLiteral("%1, Down").arg(how))) << folderChanged << int(Qt::Key_Down) << "a.mdl";
-        QTest::newRow(qPrintable(QStringLiteral("%1, Up").arg(how))) << folderChanged << int(Qt::Key_Up) << "d.mdl";
-        QTest::newRow(qPrintable(QStringLiteral("%1, End").arg(how))) << folderChanged << int(Qt::Key_End) << "d.mdl";
+        QTest::newRow(qPrintable(QStringLiteral("%1, Down").arg(how)))
+            << folderChanged << int(Qt::Key_Down) << QByteArray("a.mdl");
+        QTest::newRow(qPrintable(QStringLiteral("%1, Up").arg(how)))
+            << folderChanged << int(Qt::Key_Up) << QByteArray("d.mdl");
+        QTest::newRow(qPrintable(QStringLiteral("%1, End").arg(how)))
+            << folderChanged << int(Qt::Key_End) << QByteArray("d.mdl");
     }
 }
 
@@ -261,14 +264,14 @@ void FileListTest::firstKeyAfterTheListIsFilledAgain()
 {
     QFETCH(bool, folderChanged);
     QFETCH(int, key);
-    QFETCH(QString, selected);
+    QFETCH(QByteArray, selected);
 
     FolderTree tree;
     tree.folder("other");
     for (const char* name : {"a.mdl", "b.mdl", "c.mdl"})
         tree.file(name);
     FileList list;
-    list.setPath(tree.text(folderChanged ? "" : "other"));
+    list.setPath(tree.at(folderChanged ? "" : "other"));
     QVERIFY(ShowActive(list));
     list.setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(list.hasFocus());
@@ -279,7 +282,7 @@ void FileListTest::firstKeyAfterTheListIsFilledAgain()
     if (folderChanged)
         QTRY_COMPARE(list.count(), 4);
     else
-        list.setPath(tree.text(""));
+        list.setPath(tree.at(""));
     QCOMPARE(Names(list), (QStringList{"a.mdl", "b.mdl", "c.mdl", "d.mdl"}));
     QCOMPARE(clicks.count(), 0);
 
@@ -294,24 +297,24 @@ void FileListTest::followsItsFolderKeepingTheSelection()
     tree.file("b.mdl");
     tree.file("d.mdl");
     FileList list;
-    list.setPath(tree.text(""));
+    list.setPath(tree.at(""));
     QVERIFY(ShowActive(list));
     QSignalSpy clicks(&list, &FileList::Click);
     ClickRow(list, 1);
-    QCOMPARE(list.fileName(), QStringLiteral("d.mdl"));
+    QCOMPARE(list.fileName(), QByteArray("d.mdl"));
 
     tree.file("a.mdl");
     tree.file("c.txt");
     QTRY_COMPARE(Names(list), (QStringList{"a.mdl", "b.mdl", "d.mdl"}));
-    QCOMPARE(list.fileName(), QStringLiteral("d.mdl"));
+    QCOMPARE(list.fileName(), QByteArray("d.mdl"));
 
     tree.remove("b.mdl");
     QTRY_COMPARE(Names(list), (QStringList{"a.mdl", "d.mdl"}));
-    QCOMPARE(list.fileName(), QStringLiteral("d.mdl"));
+    QCOMPARE(list.fileName(), QByteArray("d.mdl"));
 
     tree.remove("d.mdl");
     QTRY_COMPARE(Names(list), QStringList{"a.mdl"});
-    QVERIFY(list.selectedItems().isEmpty());
+    QVERIFY(SelectedRows(list).isEmpty());
     QVERIFY(list.fileName().isEmpty());
     QCOMPARE(clicks.count(), 1);
 }
@@ -332,8 +335,8 @@ void FileListTest::listsOfOneFolderEachFollowIt()
     tree.file("a.mdl");
     auto other = std::make_unique<FileList>();
     FileList list;
-    other->setPath(tree.text(""));
-    list.setPath(tree.text(""));
+    other->setPath(tree.at(""));
+    list.setPath(tree.at(""));
     tree.file("b.mdl");
     QTRY_COMPARE(Names(list), (QStringList{"a.mdl", "b.mdl"}));
     QTRY_COMPARE(Names(*other), (QStringList{"a.mdl", "b.mdl"}));
@@ -342,7 +345,7 @@ void FileListTest::listsOfOneFolderEachFollowIt()
     if (otherDestroyed)
         other.reset();
     else
-        other->setPath(tree.text("elsewhere"));
+        other->setPath(tree.at("elsewhere"));
     tree.file("c.mdl");
     QTRY_COMPARE(Names(list), (QStringList{"a.mdl", "b.mdl", "c.mdl"}));
     if (other) {
@@ -364,14 +367,14 @@ void FileListTest::nameThatIsNotUtf8NamesThatFile()
     // The temporary folder removes itself through text, which cannot name the file of the byte E9.
     const auto removeByteName = qScopeGuard([&tree] { tree.remove("caf\xe9.mdl"); });
     FileList list;
-    list.setPath(tree.text(""));
+    list.setPath(tree.at(""));
     QVERIFY(ShowActive(list));
     QCOMPARE(list.count(), 3);
 
     QSet<QByteArray> reached;
     for (int row = 0; row < list.count(); ++row) {
         ClickRow(list, row);
-        const QByteArray name = list.fileNameBytes();
+        const QByteArray name = list.fileName();
         QVERIFY2(contents.contains(name), name.toHex().constData());
         reached.insert(name);
         QCOMPARE(ProgramPath(list), tree.at(name));
@@ -396,15 +399,15 @@ void FileListTest::folderThatIsNotUtf8IsListed()
         tree.remove("d\xff");
     });
     FileList list;
-    list.setPath(paths::TextFromBytes(tree.at("d\xff")));
+    list.setPath(tree.at("d\xff"));
     QCOMPARE(Names(list), (QStringList{"in.mdl", QStringLiteral("\uFFFD.mdl")}));
-    QCOMPARE(list.pathBytes(), tree.at("d\xff"));
+    QCOMPARE(list.path(), tree.at("d\xff"));
     QVERIFY(ShowActive(list));
 
     const QMap<QByteArray, QByteArray> contents{{"in.mdl", "in"}, {"\xe9.mdl", "e9"}};
     for (int row = 0; row < list.count(); ++row) {
         ClickRow(list, row);
-        const QByteArray name = list.fileNameBytes();
+        const QByteArray name = list.fileName();
         QVERIFY2(contents.contains(name), name.toHex().constData());
         QCOMPARE(ProgramPath(list), tree.at("d\xff/" + name));
         QCOMPARE(ContentOf(ProgramPath(list)).value_or("no file"), contents[name]);
@@ -416,25 +419,25 @@ void FileListTest::unreadableFolderListsNothing()
     FolderTree tree;
     tree.file("a.mdl");
     FileList list;
-    list.setPath(tree.text(""));
+    list.setPath(tree.at(""));
     QCOMPARE(list.count(), 1);
-    list.setPath(tree.text("missing"));
+    list.setPath(tree.at("missing"));
     QCOMPARE(list.count(), 0);
-    QCOMPARE(list.path(), tree.text("missing"));
+    QCOMPARE(list.path(), tree.at("missing"));
 }
 
 void FileListTest::rootFolderPathEndsInSeparator()
 {
     FileList list;
-    list.setPath(QStringLiteral("/"));
-    QCOMPARE(list.path(), QStringLiteral("/"));
+    list.setPath("/");
+    QCOMPARE(list.path(), QByteArray("/"));
     FolderTree tree;
-    list.setPath(tree.text("") + u'/');
-    QCOMPARE(list.path(), tree.text(""));
+    list.setPath(tree.at("") + '/');
+    QCOMPARE(list.path(), tree.at(""));
 }
 
-// The file list shown from the read the folder list made as it opened the folder: the folder is read once, and
-// a file made after that read, before the file list took it over, still reaches the list.
+// In the window both lists show one folder, which the folder list opens: the file list is shown from that
+// read, and a file made after it, before the file list was set to the folder, still reaches the list.
 void FileListTest::showsTheFolderListsReadAndFollowsWhatChangesAfterIt()
 {
     FolderTree tree;
@@ -442,28 +445,30 @@ void FileListTest::showsTheFolderListsReadAndFollowsWhatChangesAfterIt()
     tree.folder("open/folder.mdl");
     tree.file("open/a.mdl");
     tree.file("open/b.txt");
-    DirList dir;
-    FileList list;
+    OpenFolder folder;
+    DirList dir(nullptr, &folder);
+    FileList list(nullptr, &folder);
     connect(&dir, &DirList::Change, this, [&] {
         tree.file("open/late.mdl");
-        list.setPath(dir.path(), dir.files());
+        list.setPath(dir.path());
     });
 
-    QVERIFY(dir.setPath(tree.text("open")));
-    QCOMPARE(list.path(), tree.text("open"));
+    QVERIFY(dir.setPath(tree.at("open")));
+    QCOMPARE(list.path(), tree.at("open"));
+    // A read of its own would have found late.mdl at once.
     QCOMPARE(Names(list), QStringList{"a.mdl"});
-    // The read serves that one Change only.
-    QVERIFY(!dir.files());
     QTRY_COMPARE(Names(list), (QStringList{"a.mdl", "late.mdl"}));
 
-    // Changes from then on come through the watch the list took over, each read afresh.
+    // Changes from then on come through the one watch, a row at a time.
     tree.file("open/z.MDL");
     tree.folder("open/new.mdl");
     QTRY_COMPARE(Names(list), (QStringList{"a.mdl", "late.mdl", "z.MDL"}));
+    QTRY_VERIFY(Names(dir).contains(QStringLiteral("new.mdl")));
     tree.remove("open/a.mdl");
     QTRY_COMPARE(Names(list), (QStringList{"late.mdl", "z.MDL"}));
 }
 
+// A file list set to another folder than the one both lists share reads and follows that one.
 void FileListTest::aReadOfAnotherFolderIsNotShown()
 {
     FolderTree tree;
@@ -471,17 +476,22 @@ void FileListTest::aReadOfAnotherFolderIsNotShown()
     tree.folder("b");
     tree.file("a/a.mdl");
     tree.file("b/b.mdl");
-    DirList dir;
-    FileList list;
-    connect(&dir, &DirList::Change, this, [&] { list.setPath(tree.text("a"), dir.files()); });
-    QVERIFY(dir.setPath(tree.text("b")));
+    OpenFolder folder;
+    DirList dir(nullptr, &folder);
+    FileList list(nullptr, &folder);
+    connect(&dir, &DirList::Change, this, [&] { list.setPath(tree.at("a")); });
+    QVERIFY(dir.setPath(tree.at("b")));
 
-    QCOMPARE(list.path(), tree.text("a"));
+    QCOMPARE(list.path(), tree.at("a"));
     QCOMPARE(Names(list), QStringList{"a.mdl"});
-    // It follows its own folder, not the one of the read it was handed.
+    QCOMPARE(dir.path(), tree.at("b"));
+    // It follows its own folder, not the one of the read it was not shown.
     tree.file("b/c.mdl");
     tree.file("a/d.mdl");
     QTRY_COMPARE(Names(list), (QStringList{"a.mdl", "d.mdl"}));
+    // And back on the shared folder it shows that one, as it stands.
+    list.setPath(dir.path());
+    QCOMPARE(Names(list), (QStringList{"b.mdl", "c.mdl"}));
 }
 
 QTEST_MAIN(FileListTest)

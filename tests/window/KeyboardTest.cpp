@@ -8,7 +8,7 @@
 #include "FileList.h"
 
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -198,7 +198,7 @@ void KeyboardTest::firstKeyInAListReachedByTab()
     Desk desk(tree.at("drive/open"));
     QVERIFY(desk.open());
     FileList* file1 = desk.file1;
-    auto* control = Find<QListWidget>(desk.window, qPrintable(list));
+    auto* control = Find<QListView>(desk.window, qPrintable(list));
     QSignalSpy clicks(file1, &FileList::Click);
     while (QApplication::focusWidget() != control) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -207,17 +207,19 @@ void KeyboardTest::firstKeyInAListReachedByTab()
     QVERIFY(file1->fileName().isEmpty());
 
     QTest::keyClick(control, Qt::Key(key));
-    QVERIFY(control->currentItem() != nullptr);
-    QCOMPARE(control->currentItem()->text(), highlighted == u'@' ? tree.text("drive") : highlighted);
-    QVERIFY(control->currentItem()->isSelected());
+    const QModelIndex current = control->currentIndex();
+    QVERIFY(current.isValid());
+    QCOMPARE(current.data().toString(), highlighted == u'@' ? tree.text("drive") : highlighted);
+    QCOMPARE(SelectedRows(*control), QList<int>{current.row()});
     // A key press in Dir1 only highlights; in File1 it selects the file and so inspects it.
-    QCOMPARE(desk.dir1->path(), tree.text("drive/open"));
+    QCOMPARE(desk.dir1->path(), tree.at("drive/open"));
     QCOMPARE(clicks.count(), control == file1 ? 1 : 0);
-    QCOMPARE(PathText(desk.window.editor().modelPath()), control == file1 ? tree.text("drive/open/" + highlighted.toUtf8()) : QString());
+    QCOMPARE(Bytes(desk.window.editor().modelPath()),
+             control == file1 ? tree.at("drive/open/" + highlighted.toUtf8()) : QByteArray());
     if (control == file1) {
         // From there the keys move on from the selected entry as usual.
         QTest::keyClick(file1, highlighted == QStringLiteral("a.mdl") ? Qt::Key_Down : Qt::Key_Up);
-        QCOMPARE(file1->fileName(), QStringLiteral("b.mdl"));
+        QCOMPARE(file1->fileName(), QByteArray("b.mdl"));
         QCOMPARE(clicks.count(), 2);
     }
 }

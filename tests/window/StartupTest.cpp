@@ -70,13 +70,13 @@ void StartupTest::startStateIsAsBuilt()
     QCOMPARE(driveFocus.count(), 1);
     QCOMPARE(dirFocus.count(), 0);
     QCOMPARE(clicks.count(), 0);
-    QCOMPARE(Find<DirList>(window, "Dir1")->path(), tree.text(""));
+    QCOMPARE(Find<DirList>(window, "Dir1")->path(), tree.at(""));
     auto* file1 = Find<FileList>(window, "File1");
-    QCOMPARE(file1->path(), tree.text(""));
+    QCOMPARE(file1->path(), tree.at(""));
     QCOMPARE(file1->count(), 2);
-    QCOMPARE(file1->item(0)->text(), QStringLiteral("A.MDL"));
-    QCOMPARE(file1->item(1)->text(), QStringLiteral("b.mdl"));
-    QVERIFY(file1->selectedItems().isEmpty());
+    QCOMPARE(file1->text(0), QStringLiteral("A.MDL"));
+    QCOMPARE(file1->text(1), QStringLiteral("b.mdl"));
+    QVERIFY(SelectedRows(*file1).isEmpty());
     QVERIFY(file1->fileName().isEmpty());
 
     QVERIFY(window.editor().modelPath().empty());
@@ -122,7 +122,7 @@ void StartupTest::file1StartsWithTheModelFilesAndFollowsThem()
     MainWindow window;
     QVERIFY(ShowActive(window));
     auto* file1 = Find<FileList>(window, "File1");
-    QCOMPARE(file1->path(), tree.text("here"));
+    QCOMPARE(file1->path(), tree.at("here"));
     QCOMPARE(Names(*file1), (QStringList{"link.mdl", "m.mdl", "UP.MDL"}));
     QVERIFY(Names(*Find<DirList>(window, "Dir1")).contains(QStringLiteral("folder.mdl")));
 

@@ -1,8 +1,8 @@
 #include "WindowTestSupport.h"
 
-#include "PathText.h"
-
 #include <QApplication>
+
+#include <algorithm>
 
 namespace {
 
@@ -14,9 +14,9 @@ bool Warn(const QString& why)
 
 } // namespace
 
-QString PathText(const std::string& path)
+QByteArray Bytes(const std::string& path)
 {
-    return paths::TextFromBytes(QByteArray::fromStdString(path));
+    return QByteArray::fromStdString(path);
 }
 
 bool ShowActive(QWidget& window)
@@ -26,12 +26,32 @@ bool ShowActive(QWidget& window)
     return QTest::qWaitForWindowActive(&window);
 }
 
-QStringList Names(const QListWidget& list)
+QStringList Names(const QAbstractItemView& list)
 {
     QStringList names;
-    for (int i = 0; i < list.count(); ++i)
-        names.append(list.item(i)->text());
+    for (int i = 0; i < list.model()->rowCount(); ++i)
+        names.append(list.model()->index(i, 0).data().toString());
     return names;
+}
+
+int RowOf(const QAbstractItemView& list, const QString& name)
+{
+    const QStringList names = Names(list);
+    return names.count(name) == 1 ? static_cast<int>(names.indexOf(name)) : -1;
+}
+
+QRect RowRect(const QAbstractItemView& list, int row)
+{
+    return list.visualRect(list.model()->index(row, 0));
+}
+
+QList<int> SelectedRows(const QAbstractItemView& list)
+{
+    QList<int> rows;
+    for (const QModelIndex& index : list.selectionModel()->selectedIndexes())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 QStringList Names(const QComboBox& list)
@@ -69,13 +89,12 @@ bool Desk::open()
 
 bool Desk::click(const QString& name)
 {
-    const QList<QListWidgetItem*> found = file1->findItems(name, Qt::MatchExactly);
-    if (found.size() != 1)
+    const int row = RowOf(*file1, name);
+    if (row < 0)
         return Warn("File1 does not list " + name);
-    file1->scrollToItem(found.front());
-    QTest::mouseClick(file1->viewport(), Qt::LeftButton, {}, file1->visualItemRect(found.front()).center());
-    const QList<QListWidgetItem*> selected = file1->selectedItems();
-    return (selected.size() == 1 && selected.front()->text() == name) || Warn(name + " was not selected");
+    file1->scrollTo(file1->model()->index(row, 0));
+    QTest::mouseClick(file1->viewport(), Qt::LeftButton, {}, RowRect(*file1, row).center());
+    return SelectedRows(*file1) == QList<int>{row} || Warn(name + " was not selected");
 }
 
 bool Desk::type(const QString& typed)
@@ -117,19 +136,19 @@ bool Desk::tabTo(QWidget* target, bool backwards)
 
 bool Desk::clickIntoDir1()
 {
-    QListWidgetItem* open = dir1->currentItem();
-    if (open == nullptr)
+    const int open = dir1->currentRow();
+    if (open < 0)
         return Warn("Dir1 shows no open folder");
-    QTest::mouseClick(dir1->viewport(), Qt::LeftButton, {}, dir1->visualItemRect(open).center());
+    QTest::mouseClick(dir1->viewport(), Qt::LeftButton, {}, RowRect(*dir1, open).center());
     return QApplication::focusWidget() == dir1 || Warn("a click into Dir1 did not give it the focus");
 }
 
 bool Desk::doubleClickInDir1(const QString& name)
 {
-    const QList<QListWidgetItem*> found = dir1->findItems(name, Qt::MatchExactly);
-    if (found.size() != 1)
+    const int row = RowOf(*dir1, name);
+    if (row < 0)
         return Warn("Dir1 shows no row " + name);
-    const QPoint centre = dir1->visualItemRect(found.front()).center();
+    const QPoint centre = RowRect(*dir1, row).center();
     QTest::mouseClick(dir1->viewport(), Qt::LeftButton, {}, centre);
     QTest::mouseDClick(dir1->viewport(), Qt::LeftButton, {}, centre);
     return true;
@@ -137,7 +156,8 @@ bool Desk::doubleClickInDir1(const QString& name)
 
 bool Desk::openFolder(const QString& name)
 {
-    return doubleClickInDir1(name) && (file1->path().endsWith(name) || Warn("Dir1 did not open " + name));
+    return doubleClickInDir1(name) &&
+           (QString::fromUtf8(file1->path()).endsWith(name) || Warn("Dir1 did not open " + name));
 }
 
 void Desk::keys(const QString& typed)

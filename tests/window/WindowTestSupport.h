@@ -9,10 +9,10 @@
 #include "DriveList.h"
 #include "FileList.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
@@ -21,8 +21,15 @@
 #include <string>
 
 // The texts of a list's entries, top to bottom.
-QStringList Names(const QListWidget& list);
+QStringList Names(const QAbstractItemView& list);
 QStringList Names(const QComboBox& list);
+
+// The row of a list whose text is `name`, -1 when there is none or more than one.
+int RowOf(const QAbstractItemView& list, const QString& name);
+// Where the row `row` of a list is drawn, in its viewport.
+QRect RowRect(const QAbstractItemView& list, int row);
+// The rows the selection holds, top to bottom.
+QList<int> SelectedRows(const QAbstractItemView& list);
 
 // The window's control named `name`; fails the test when there is none of that type.
 template <typename Control> Control* Find(QWidget& window, const char* name)
@@ -33,8 +40,8 @@ template <typename Control> Control* Find(QWidget& window, const char* name)
     return control;
 }
 
-// A path as the file system names it, as byte-exact text (paths::TextFromBytes), for comparing.
-QString PathText(const std::string& path);
+// A path as the file system names it, as bytes to compare with a tree's.
+QByteArray Bytes(const std::string& path);
 
 // Shows `window` and waits until it is active, so that focus moves as it does on a desktop.
 bool ShowActive(QWidget& window);
