@@ -75,6 +75,8 @@ private slots:
     void listsOfOneFolderEachFollowIt_data();
     void listsOfOneFolderEachFollowIt();
     void nameThatIsNotUtf8NamesThatFile();
+    void namesOfAnyBytesAreShownAndReachTheirFiles_data();
+    void namesOfAnyBytesAreShownAndReachTheirFiles();
     void folderThatIsNotUtf8IsListed();
     void unreadableFolderListsNothing();
     void rootFolderPathEndsInSeparator();
@@ -381,6 +383,62 @@ void FileListTest::nameThatIsNotUtf8NamesThatFile()
         QCOMPARE(ContentOf(ProgramPath(list)).value_or("no file"), contents[name]);
     }
     QCOMPARE(reached.size(), 3);
+}
+
+void FileListTest::namesOfAnyBytesAreShownAndReachTheirFiles_data()
+{
+    QTest::addColumn<QByteArray>("stem");
+    QTest::addColumn<bool>("utf8");
+    QTest::newRow("ASCII") << QByteArray("model") << true;
+    QTest::newRow("UTF-8") << QByteArray("Br\xc3\xbc"
+                                         "cke")
+                           << true;
+    QTest::newRow("four-byte UTF-8") << QByteArray("\xf0\x9f\x93\x81") << true;
+    QTest::newRow("Latin-1 byte") << QByteArray("caf\xe9") << false;
+    QTest::newRow("lone continuation") << QByteArray("a\x80"
+                                                     "b")
+                                       << false;
+    QTest::newRow("truncated sequence") << QByteArray("a\xc3") << false;
+    QTest::newRow("overlong slash") << QByteArray("a\xc0\xaf"
+                                                  "b")
+                                    << false;
+    QTest::newRow("encoded surrogate") << QByteArray("a\xed\xb2\x80") << false;
+    QTest::newRow("beyond U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << false;
+    QTest::newRow("every high byte") << [] {
+        QByteArray all;
+        for (int b = 0x80; b <= 0xFF; ++b)
+            all.append(char(b));
+        return all;
+    }() << false;
+}
+
+// The list shows a name's UTF-8 as its characters and any other byte as U+FFFD, never as text that holds
+// something else; the name it gives for the entry is the file's own.
+void FileListTest::namesOfAnyBytesAreShownAndReachTheirFiles()
+{
+    QFETCH(QByteArray, stem);
+    QFETCH(bool, utf8);
+    FolderTree tree;
+    const QByteArray name = stem + ".mdl";
+    tree.file(name, "bytes of " + name.toHex());
+    FileList list;
+    list.setPath(tree.root());
+    QVERIFY(ShowActive(list));
+    QCOMPARE(list.count(), 1);
+
+    const QString shown = list.text(0);
+    QVERIFY(shown.endsWith(QStringLiteral(".mdl")));
+    QCOMPARE(shown.contains(QChar::ReplacementCharacter), !utf8);
+    if (utf8)
+        QCOMPARE(shown, QString::fromUtf8(name));
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        QVERIFY(!shown[i].isSurrogate() ||
+                (shown[i].isHighSurrogate() && i + 1 < shown.size() && shown[i + 1].isLowSurrogate()) ||
+                (shown[i].isLowSurrogate() && i > 0 && shown[i - 1].isHighSurrogate()));
+
+    ClickRow(list, 0);
+    QCOMPARE(list.fileName(), name);
+    QCOMPARE(ContentOf(ProgramPath(list)).value_or("no file"), "bytes of " + name.toHex());
 }
 
 void FileListTest::folderThatIsNotUtf8IsListed()
