@@ -270,6 +270,54 @@ void Startup_BareWindowQDir_LargeFolder(benchmark::State& state)
     StartIn(state, fixture->files, BareWindowFilled);
 }
 
+// The window's resident memory in MiB, from the kernel's count of its pages.
+double ResidentMiB()
+{
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Another program makes a model in the large folder the window shows and removes it again: from each change
+// to File1 showing it, once each way. The folder is the fixture's, or the one VESPRAN_BENCH_LARGE_FOLDER names
+// (a folder of a million entries, say, made with the start-up measurements' make-folder.sh).
+void Window_FollowsAChange_LargeFolder(benchmark::State& state)
+{
+    const QByteArray given = qgetenv("VESPRAN_BENCH_LARGE_FOLDER");
+    const std::string folder = given.isEmpty() ? fixture->files : given.toStdString();
+    char previous[4096];
+    if (getcwd(previous, sizeof previous) == nullptr || chdir(folder.c_str()) != 0) {
+        state.SkipWithError("cannot enter the folder");
+        return;
+    }
+    MainWindow window;
+    window.show();
+    QCoreApplication::processEvents();
+    auto* file1 = window.findChild<FileList*>(QStringLiteral("File1"));
+    const std::string made = folder + "/zz-made-while-open.mdl";
+    const int shown = file1->count();
+    const auto waitFor = [file1](int count) {
+        while (file1->count() != count)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
+    for (auto _ : state) {
+        const int fd = open(made.c_str(), O_CREAT | O_WRONLY, 0644);
+        if (fd >= 0)
+            close(fd);
+        waitFor(shown + 1);
+        unlink(made.c_str());
+        waitFor(shown);
+    }
+    state.counters["rows"] = shown;
+    state.counters["rss_MiB"] = ResidentMiB();
+    if (chdir(previous) != 0)
+        std::perror("chdir");
+}
+
 // Keeps each run's real time per iteration for the summary.
 class Recorder : public benchmark::ConsoleReporter
 {
@@ -313,6 +361,7 @@ BENCHMARK(Startup_Window_EmptyFolder)->Unit(benchmark::kMillisecond)->UseRealTim
 BENCHMARK(Startup_BareWindow_EmptyFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Startup_Window_LargeFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Startup_BareWindowQDir_LargeFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Window_FollowsAChange_LargeFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {

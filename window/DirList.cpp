@@ -126,14 +126,7 @@ void DirList::namesReset()
 
 void DirList::rowsChanged(const std::vector<fs::FolderContents::RowChange>& rows)
 {
-    for (const fs::FolderContents::RowChange& row : rows) {
-        if (row.list != fs::FolderContents::RowChange::List::Folders)
-            continue;
-        if (row.inserted)
-            model_->nameCame(row.row);
-        else
-            model_->nameWent(row.row);
-    }
+    model_->showRowChanges(rows, fs::FolderContents::RowChange::List::Folders);
 }
 
 QByteArray DirList::rowPath(int row) const

@@ -90,14 +90,7 @@ void FileList::rowsChanged(const OpenFolder* folder, const std::vector<fs::Folde
     if (folder != shown_)
         return;
     const QScopedValueRollback quiet(listing_, true);
-    for (const fs::FolderContents::RowChange& row : rows) {
-        if (row.list != fs::FolderContents::RowChange::List::Files)
-            continue;
-        if (row.inserted)
-            model_->nameCame(row.row);
-        else
-            model_->nameWent(row.row);
-    }
+    model_->showRowChanges(rows, fs::FolderContents::RowChange::List::Files);
     keepSelection();
 }
 

@@ -16,20 +16,23 @@ void NameListModel::show(QStringList lead, const fs::NameList* names)
     endResetModel();
 }
 
-void NameListModel::nameCame(std::size_t row)
+void NameListModel::showRowChanges(const std::vector<fs::FolderContents::RowChange>& rows,
+                                   fs::FolderContents::RowChange::List list)
 {
-    const int at = leadRows() + static_cast<int>(row);
-    beginInsertRows(QModelIndex(), at, at);
-    ++nameRows_;
-    endInsertRows();
-}
-
-void NameListModel::nameWent(std::size_t row)
-{
-    const int at = leadRows() + static_cast<int>(row);
-    beginRemoveRows(QModelIndex(), at, at);
-    --nameRows_;
-    endRemoveRows();
+    for (const fs::FolderContents::RowChange& row : rows) {
+        if (row.list != list)
+            continue;
+        const int at = leadRows() + static_cast<int>(row.row);
+        if (row.inserted) {
+            beginInsertRows(QModelIndex(), at, at);
+            ++nameRows_;
+            endInsertRows();
+        } else {
+            beginRemoveRows(QModelIndex(), at, at);
+            --nameRows_;
+            endRemoveRows();
+        }
+    }
 }
 
 int NameListModel::rowCount(const QModelIndex& parent) const

@@ -4,11 +4,12 @@
 #pragma once
 
 #include "Folder.h"
+#include "FolderContents.h"
 
 #include <QAbstractListModel>
 #include <QStringList>
 
-#include <cstddef>
+#include <vector>
 
 class NameListModel : public QAbstractListModel
 {
@@ -18,9 +19,9 @@ public:
 
     // Shows `lead`, then `names` (none when null), in place of whatever was shown.
     void show(QStringList lead, const fs::NameList* names);
-    // The name now at `row` of the names came, or the name at `row` went: the names hold the change already.
-    void nameCame(std::size_t row);
-    void nameWent(std::size_t row);
+    // The rows of `list` among `rows` came or went, in order: the names hold the changes already.
+    void showRowChanges(const std::vector<fs::FolderContents::RowChange>& rows,
+                        fs::FolderContents::RowChange::List list);
 
     int leadRows() const { return static_cast<int>(lead_.size()); }
 
