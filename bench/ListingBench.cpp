@@ -10,12 +10,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -300,17 +302,26 @@ void Window_FollowsAChange_LargeFolder(benchmark::State& state)
     auto* file1 = window.findChild<FileList*>(QStringLiteral("File1"));
     const std::string made = folder + "/zz-made-while-open.mdl";
     const int shown = file1->count();
+    // Where no watch can be had the change never shows: the run ends rather than waiting for good, woken
+    // by a timer's tick at the latest.
+    QTimer tick;
+    tick.start(100);
     const auto waitFor = [file1](int count) {
-        while (file1->count() != count)
+        const QDeadlineTimer deadline(5000);
+        while (file1->count() != count && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return file1->count() == count;
     };
     for (auto _ : state) {
         const int fd = open(made.c_str(), O_CREAT | O_WRONLY, 0644);
         if (fd >= 0)
             close(fd);
-        waitFor(shown + 1);
+        const bool came = waitFor(shown + 1);
         unlink(made.c_str());
-        waitFor(shown);
+        if (!came || !waitFor(shown)) {
+            state.SkipWithError("the change did not reach File1");
+            break;
+        }
     }
     state.counters["rows"] = shown;
     state.counters["rss_MiB"] = ResidentMiB();

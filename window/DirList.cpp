@@ -33,7 +33,8 @@ QIcon FolderPicture(const QStyle* style, QStyle::StandardPixmap which)
 } // namespace
 
 // Draws each row indented by its depth, with an open folder in front of the path to the open folder and a
-// closed one in front of its subfolders. Kept out of the items so that filling a large list stays cheap.
+// closed one in front of its subfolders. Kept out of the model, which holds nothing per row but the name,
+// so that a large list stays cheap.
 class FolderRowDelegate : public QStyledItemDelegate
 {
 public:

@@ -50,7 +50,8 @@ void OpenFolder::followChanges()
     if (!watch.following() || waitable < 0)
         return;
     if (notifier_ == nullptr) {
-        notifier_ = std::make_unique<QSocketNotifier>(waitable, QSocketNotifier::Read);
+        // A child as well, so that one still waiting to be deleted goes with this object at the latest.
+        notifier_ = std::make_unique<QSocketNotifier>(waitable, QSocketNotifier::Read, this);
         connect(notifier_.get(), &QSocketNotifier::activated, this, &OpenFolder::takeChanges);
     }
     notifier_->setEnabled(!readingThisFolder());
