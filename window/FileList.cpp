@@ -46,9 +46,9 @@ void FileList::setPath(const QByteArray& path)
 {
     const std::string folder =
         fs::FullPath(Bytes(path), path_.isEmpty() ? std::string(1, fs::Separator) : path_.toStdString());
+    path_ = QByteArray::fromStdString(folder);
     selected_.clear();
     if (given_ != nullptr && given_->path() == folder) {
-        path_ = QByteArray::fromStdString(folder);
         showFolder(given_);
         return;
     }
@@ -56,7 +56,6 @@ void FileList::setPath(const QByteArray& path)
         own_ = new OpenFolder(this);
         follow(own_);
     }
-    path_ = QByteArray::fromStdString(folder);
     showFolder(own_->open(folder) ? own_ : nullptr);
 }
 
