@@ -9,6 +9,7 @@
 #include <QAbstractListModel>
 #include <QStringList>
 
+#include <string_view>
 #include <vector>
 
 class NameListModel : public QAbstractListModel
