@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -329,6 +330,52 @@ void Window_FollowsAChange_LargeFolder(benchmark::State& state)
         std::perror("chdir");
 }
 
+// Another program moves the large folder the window shows away and back, which the watch loses count of: from
+// the move to both lists read again and swapped in. The read runs on a thread of its own; a timer ticking
+// every millisecond on the window's thread measures the longest the window went without answering meanwhile.
+void Window_ReadsAgainWhenTheWatchLosesCount_LargeFolder(benchmark::State& state)
+{
+    const QByteArray given = qgetenv("VESPRAN_BENCH_LARGE_FOLDER");
+    const std::string folder = given.isEmpty() ? fixture->files : given.toStdString();
+    const std::string away = folder + ".away";
+    char previous[4096];
+    if (getcwd(previous, sizeof previous) == nullptr || chdir(folder.c_str()) != 0) {
+        state.SkipWithError("cannot enter the folder");
+        return;
+    }
+    MainWindow window;
+    window.show();
+    QCoreApplication::processEvents();
+    auto* file1 = window.findChild<FileList*>(QStringLiteral("File1"));
+    bool readAgain = false;
+    QObject::connect(file1->model(), &QAbstractItemModel::modelReset, [&readAgain] { readAgain = true; });
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    for (auto _ : state) {
+        readAgain = false;
+        if (std::rename(folder.c_str(), away.c_str()) != 0 || std::rename(away.c_str(), folder.c_str()) != 0) {
+            state.SkipWithError("cannot move the folder");
+            break;
+        }
+        sinceTick.start();
+        tick.start(1);
+        const QDeadlineTimer deadline(30000);
+        while (!readAgain && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        tick.stop();
+        if (!readAgain) {
+            state.SkipWithError("the folder was not read again");
+            break;
+        }
+    }
+    state.counters["rows"] = file1->count();
+    state.counters["longest_gap_ms"] = static_cast<double>(longestGap);
+    if (chdir(previous) != 0)
+        std::perror("chdir");
+}
+
 // Keeps each run's real time per iteration for the summary.
 class Recorder : public benchmark::ConsoleReporter
 {
@@ -373,6 +420,7 @@ BENCHMARK(Startup_BareWindow_EmptyFolder)->Unit(benchmark::kMillisecond)->UseRea
 BENCHMARK(Startup_Window_LargeFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Startup_BareWindowQDir_LargeFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Window_FollowsAChange_LargeFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Window_ReadsAgainWhenTheWatchLosesCount_LargeFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {

@@ -78,6 +78,12 @@ void OpenFolder::readAgain()
     readFor_ = opening_;
     reader_ = std::thread([this, folder = path(), opening = opening_] {
         std::optional<fs::FolderEntries> entries = fs::ReadFolder(folder);
+        // Sorted here, off the window's thread, where a million names take longest; sorting them again in
+        // order is quick.
+        if (entries) {
+            entries->folders.sortCaseless();
+            entries->files.sortCaseless();
+        }
         QMetaObject::invokeMethod(
             this, [this, opening, read = std::move(entries)]() mutable { swapIn(opening, std::move(read)); },
             Qt::QueuedConnection);
