@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QMap>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
 
@@ -82,6 +83,7 @@ private slots:
     void rootFolderPathEndsInSeparator();
     void showsTheFolderListsReadAndFollowsWhatChangesAfterIt();
     void aReadOfAnotherFolderIsNotShown();
+    void theFolderReadAgainKeepsTheListWhereItWas();
 };
 
 void FileListTest::matching_data()
@@ -550,6 +552,38 @@ void FileListTest::aReadOfAnotherFolderIsNotShown()
     // And back on the shared folder it shows that one, as it stands.
     list.setPath(dir.path());
     QCOMPARE(Names(list), (QStringList{"b.mdl", "c.mdl"}));
+}
+
+// The folder both lists show read again (opened again in the folder list, or after the watch lost count): the
+// file list stays scrolled where it was, with the file selected still selected and in view.
+void FileListTest::theFolderReadAgainKeepsTheListWhereItWas()
+{
+    FolderTree tree;
+    for (int i = 0; i < 40; ++i)
+        tree.file(QByteArray("m") + QByteArray::number(10 + i) + ".mdl");
+    OpenFolder folder;
+    DirList dir(nullptr, &folder);
+    QVERIFY(dir.setPath(tree.root()));
+    FileList list(nullptr, &folder);
+    list.resize(200, 80);
+    QVERIFY(ShowActive(list));
+    list.scrollToBottom();
+    QVERIFY(list.verticalScrollBar()->value() > 0);
+    const int top = list.verticalScrollBar()->value();
+    // The topmost entry in view, which a list merely scrolled to the selection would show at its bottom.
+    const int row = list.indexAt(QPoint(5, 2)).row();
+    QVERIFY(row > 0);
+    ClickRow(list, row);
+    const QByteArray selected = list.fileName();
+    QSignalSpy clicks(&list, &FileList::Click);
+
+    tree.file("m99.mdl");
+    QVERIFY(dir.setPath(tree.root()));
+    QCOMPARE(list.count(), 41);
+    QCOMPARE(list.fileName(), selected);
+    QCOMPARE(list.verticalScrollBar()->value(), top);
+    QCOMPARE(list.indexAt(QPoint(5, 2)).row(), row);
+    QCOMPARE(clicks.count(), 0);
 }
 
 QTEST_MAIN(FileListTest)
