@@ -285,23 +285,53 @@ double ResidentMiB()
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// The window open in the large folder: the fixture's, or the one VESPRAN_BENCH_LARGE_FOLDER names (a folder of a
+// million entries, say, made with the start-up measurements' make-folder.sh). The process's current folder is
+// put back as it was at the end.
+class WindowInLargeFolder
+{
+public:
+    WindowInLargeFolder()
+    {
+        const QByteArray given = qgetenv("VESPRAN_BENCH_LARGE_FOLDER");
+        folder = given.isEmpty() ? fixture->files : given.toStdString();
+        entered = getcwd(previous_, sizeof previous_) != nullptr && chdir(folder.c_str()) == 0;
+        if (!entered)
+            return;
+        window = std::make_unique<MainWindow>();
+        window->show();
+        QCoreApplication::processEvents();
+        file1 = window->findChild<FileList*>(QStringLiteral("File1"));
+    }
+    ~WindowInLargeFolder()
+    {
+        window.reset();
+        if (entered && chdir(previous_) != 0)
+            std::perror("chdir");
+    }
+    WindowInLargeFolder(const WindowInLargeFolder&) = delete;
+    WindowInLargeFolder& operator=(const WindowInLargeFolder&) = delete;
+
+    std::string folder;
+    bool entered = false;
+    std::unique_ptr<MainWindow> window;
+    FileList* file1 = nullptr;
+
+private:
+    char previous_[4096];
+};
+
 // Another program makes a model in the large folder the window shows and removes it again: from each change
-// to File1 showing it, once each way. The folder is the fixture's, or the one VESPRAN_BENCH_LARGE_FOLDER names
-// (a folder of a million entries, say, made with the start-up measurements' make-folder.sh).
+// to File1 showing it, once each way.
 void Window_FollowsAChange_LargeFolder(benchmark::State& state)
 {
-    const QByteArray given = qgetenv("VESPRAN_BENCH_LARGE_FOLDER");
-    const std::string folder = given.isEmpty() ? fixture->files : given.toStdString();
-    char previous[4096];
-    if (getcwd(previous, sizeof previous) == nullptr || chdir(folder.c_str()) != 0) {
+    const WindowInLargeFolder large;
+    if (!large.entered) {
         state.SkipWithError("cannot enter the folder");
         return;
     }
-    MainWindow window;
-    window.show();
-    QCoreApplication::processEvents();
-    auto* file1 = window.findChild<FileList*>(QStringLiteral("File1"));
-    const std::string made = folder + "/zz-made-while-open.mdl";
+    FileList* file1 = large.file1;
+    const std::string made = large.folder + "/zz-made-while-open.mdl";
     const int shown = file1->count();
     // Where no watch can be had the change never shows: the run ends rather than waiting for good, woken
     // by a timer's tick at the latest.
@@ -326,8 +356,6 @@ void Window_FollowsAChange_LargeFolder(benchmark::State& state)
     }
     state.counters["rows"] = shown;
     state.counters["rss_MiB"] = ResidentMiB();
-    if (chdir(previous) != 0)
-        std::perror("chdir");
 }
 
 // Another program moves the large folder the window shows away and back, which the watch loses count of: from
@@ -335,18 +363,14 @@ void Window_FollowsAChange_LargeFolder(benchmark::State& state)
 // every millisecond on the window's thread measures the longest the window went without answering meanwhile.
 void Window_ReadsAgainWhenTheWatchLosesCount_LargeFolder(benchmark::State& state)
 {
-    const QByteArray given = qgetenv("VESPRAN_BENCH_LARGE_FOLDER");
-    const std::string folder = given.isEmpty() ? fixture->files : given.toStdString();
-    const std::string away = folder + ".away";
-    char previous[4096];
-    if (getcwd(previous, sizeof previous) == nullptr || chdir(folder.c_str()) != 0) {
+    const WindowInLargeFolder large;
+    if (!large.entered) {
         state.SkipWithError("cannot enter the folder");
         return;
     }
-    MainWindow window;
-    window.show();
-    QCoreApplication::processEvents();
-    auto* file1 = window.findChild<FileList*>(QStringLiteral("File1"));
+    FileList* file1 = large.file1;
+    const std::string& folder = large.folder;
+    const std::string away = folder + ".away";
     bool readAgain = false;
     QObject::connect(file1->model(), &QAbstractItemModel::modelReset, [&readAgain] { readAgain = true; });
     QElapsedTimer sinceTick;
@@ -372,8 +396,6 @@ void Window_ReadsAgainWhenTheWatchLosesCount_LargeFolder(benchmark::State& state
     }
     state.counters["rows"] = file1->count();
     state.counters["longest_gap_ms"] = static_cast<double>(longestGap);
-    if (chdir(previous) != 0)
-        std::perror("chdir");
 }
 
 // Keeps each run's real time per iteration for the summary.
