@@ -28,8 +28,8 @@ public:
     // shown as it stands, read once for both lists; any other is read into a folder of this list's own.
     void setPath(const QByteArray& path);
 
-    // The selected entry's name as the file system gives it, empty when none is selected. path, "/" and
-    // this name are the listed file's own path, also for a name that is not UTF-8.
+    // The selected entry's name as the file system gives it, empty when none is selected. Joined to path
+    // (fs::Join) it is the listed file's own path, also for a name that is not UTF-8.
     QByteArray fileName() const;
 
     // The number of entries and the text shown for each.

@@ -35,8 +35,6 @@ public:
     const std::string& path() const { return contents_.path(); }
     const fs::NameList& folders() const { return contents_.folders(); }
     const fs::NameList& files() const { return contents_.files(); }
-    // Whether changes to the folder reach the lists by themselves.
-    bool following() const { return notifier_ != nullptr; }
 
 signals:
     // The names were put in place as a whole: another folder was opened, or (`sameFolder`) the open one was
