@@ -22,7 +22,8 @@
  * its wait so far.
  *
  * Memory (VmRSS and VmHWM from /proc/PID/status, Pss from /proc/PID/smaps_rollup) is read at the start of the
- * run (once the window is ready, or when READY_S ran out) and at its end, before the program is ended.
+ * run (once the window is ready, or when READY_S ran out) and at its end, before the program is ended; Pss is
+ * also read after each tenth of the run, which shows whether it grows with the changes made.
  *
  * -x: a helper process (forked from this one, so of the same user) first takes every inotify instance the
  * user can still have: it raises its descriptor limit to the hard limit, then calls inotify_init1 until it
@@ -283,7 +284,8 @@ int main(int argc, char** argv)
     Window win = 0;
     double t_map = -1, t_ready = -1, t_run = -1, t_stop = -1, t_end = -1, next_ping = 0;
     long rss0 = -1, pss0 = -1, rss1 = -1, pss1 = -1, hwm1 = -1;
-    long pings = 0, changes = 0, made = 0, failed = 0;
+    long pings = 0, changes = 0, made = 0, failed = 0, pss_tenth[10];
+    int tenths = 0;
     int status = 0, ready_asked = 0;
 
     for (;;) {
@@ -350,6 +352,8 @@ int main(int argc, char** argv)
                     failed++;
                 changes++;
             }
+            if (tenths < 10 && t >= t_run + (tenths + 1) * seconds * 100)
+                pss_tenth[tenths++] = proc_kb("smaps_rollup", "Pss");
             if (t >= t_run + seconds * 1e3)
                 t_stop = t;
         }
@@ -421,7 +425,7 @@ int main(int argc, char** argv)
     if (t_ready >= 0)
         printf("ready_ms=%.1f\n", t_ready - t0);
     else
-        printf("ready_ms=none (no answer within %.0f s of the map)\n", ready_s);
+        printf("ready_ms=none\n");
     printf("map_ms=%.1f\nrun_s=%.1f\nchanges=%ld\nchanges_failed=%ld\npings=%ld\nunanswered=%ld\n", t_map - t0,
            (t_stop - t_run) / 1e3, changes, failed, n, unanswered);
     if (n > 0)
@@ -430,6 +434,10 @@ int main(int argc, char** argv)
     printf("over_250ms=%ld\nover_1s=%ld\n", over250, over1000);
     printf("rss_start_kb=%ld\npss_start_kb=%ld\nrss_end_kb=%ld\npss_end_kb=%ld\nhwm_end_kb=%ld\n", rss0, pss0, rss1,
            pss1, hwm1);
+    printf("pss_tenths_kb=");
+    for (int i = 0; i < tenths; i++)
+        printf("%s%ld", i ? "," : "", pss_tenth[i]);
+    printf("\n");
     XCloseDisplay(d);
     return 0;
 }

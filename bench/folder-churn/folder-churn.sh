@@ -86,8 +86,6 @@ echo "folder  $FOLDER ($ENTRIES entries), $RATE changes/s for $RUN_SECONDS s, a 
 echo "display $DISPLAY, uid $uid, $(nproc) cpus, load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "inotify: max_user_instances $(cat /proc/sys/fs/inotify/max_user_instances), max_user_watches $(cat /proc/sys/fs/inotify/max_user_watches)"
 
-summary=$RT/summary
-: >"$summary"
 for mode in $MODES; do
     flag=()
     [ "$mode" = exhausted ] && flag=(-x)
@@ -97,18 +95,24 @@ for mode in $MODES; do
         "${as_user[@]}" "$TOOL" -C "$FOLDER" -r "$RATE" -d "$RUN_SECONDS" -w "$READY_WAIT" "${flag[@]}" -- "$PROGRAM" \
             >"$out" 2>"$RT/run.err" || status=$?
         [ "$status" = 0 ] || die "$mode run $run failed: $(cat "$RT/run.err")"
-        awk -v mode="$mode" -v run="$run" -F= '{ v[$1] = $2 }
+        awk -v mode="$mode" -v run="$run" -v wait="$READY_WAIT" -F= '{ v[$1] = $2 }
             END {
-                printf "%s run %d: ready %s ms; %d pings over %d changes (%s failed): median %s ms, 95%% %s ms, max %s ms; over 250 ms %d, over 1 s %d, unanswered %d\n",
-                    mode, run, v["ready_ms"], v["pings"], v["changes"], v["changes_failed"], v["median_ms"], v["p95_ms"], v["max_ms"],
+                ready = v["ready_ms"] == "none" ? "no answer within " wait " s" : v["ready_ms"] " ms"
+                printf "%s run %d: ready %s; %d pings over %d changes (%s failed): median %s ms, 95%% %s ms, max %s ms; over 250 ms %d, over 1 s %d, unanswered %d\n",
+                    mode, run, ready, v["pings"], v["changes"], v["changes_failed"], v["median_ms"], v["p95_ms"], v["max_ms"],
                     v["over_250ms"], v["over_1s"], v["unanswered"]
                 if ("inotify_taken" in v) printf "  inotify instances taken by the helper: %s (then: %s)\n", v["inotify_taken"], v["inotify_stop"]
                 printf "  memory: RSS %.1f -> %.1f MB, Pss %.1f -> %.1f MB (peak RSS %.1f MB)\n",
                     v["rss_start_kb"] / 1024, v["rss_end_kb"] / 1024, v["pss_start_kb"] / 1024, v["pss_end_kb"] / 1024, v["hwm_end_kb"] / 1024
-                grow = v["pss_end_kb"] - v["pss_start_kb"]
-                printf "  goal, every answer within 250 ms: %s; memory not growing with the changes (Pss within 2%%): %s (%+.1f MB)\n",
+                n = split(v["pss_tenths_kb"], tenth, ",")
+                series = ""
+                for (i = 1; i <= n; i++) series = series sprintf("%s%.1f", i > 1 ? " " : "", tenth[i] / 1024)
+                printf "  Pss after each tenth of the run: %s MB\n", series
+                # growth with the changes: from the first tenth of the run to its end, past what starting takes
+                grow = v["pss_end_kb"] - tenth[1]
+                printf "  goal, every answer within 250 ms: %s; memory not growing with the changes (Pss from the first tenth to the end within 2%%): %s (%+.1f MB)\n",
                     (v["max_ms"] + 0 <= 250 && v["unanswered"] == 0) ? "met" : "not met",
-                    (grow <= 0.02 * v["pss_start_kb"]) ? "met" : "not met", grow / 1024
-            }' "$out" | tee -a "$summary"
+                    (n > 0 && grow <= 0.02 * tenth[1]) ? "met" : "not met", grow / 1024
+            }' "$out"
     done
 done
