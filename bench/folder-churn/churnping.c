@@ -51,7 +51,10 @@
 #include <time.h>
 #include <unistd.h>
 
-enum { LAG = 4 };
+enum
+{
+    LAG = 4
+};
 
 static pid_t child = -1, helper = -1;
 
@@ -104,8 +107,8 @@ static long wm_pid(Display* d, Window w, Atom a_pid)
     unsigned long n, after;
     unsigned char* data = NULL;
     long pid = 0;
-    if (XGetWindowProperty(d, w, a_pid, 0, 1, False, XA_CARDINAL, &type, &fmt, &n, &after, &data) == Success &&
-        data && n == 1 && fmt == 32)
+    if (XGetWindowProperty(d, w, a_pid, 0, 1, False, XA_CARDINAL, &type, &fmt, &n, &after, &data) == Success && data &&
+        n == 1 && fmt == 32)
         pid = (long)*(unsigned long*)data;
     if (data)
         XFree(data);
@@ -210,14 +213,29 @@ int main(int argc, char** argv)
     int exhaust = 0, opt;
     while ((opt = getopt(argc, argv, "+C:r:d:i:w:g:x")) != -1) {
         switch (opt) {
-        case 'C': dir = optarg; break;
-        case 'r': rate = atof(optarg); break;
-        case 'd': seconds = atof(optarg); break;
-        case 'i': ping_ms = atof(optarg); break;
-        case 'w': ready_s = atof(optarg); break;
-        case 'g': drain_s = atof(optarg); break;
-        case 'x': exhaust = 1; break;
-        default: return usage();
+        case 'C':
+            dir = optarg;
+            break;
+        case 'r':
+            rate = atof(optarg);
+            break;
+        case 'd':
+            seconds = atof(optarg);
+            break;
+        case 'i':
+            ping_ms = atof(optarg);
+            break;
+        case 'w':
+            ready_s = atof(optarg);
+            break;
+        case 'g':
+            drain_s = atof(optarg);
+            break;
+        case 'x':
+            exhaust = 1;
+            break;
+        default:
+            return usage();
         }
     }
     if (optind >= argc || !dir || rate <= 0 || seconds <= 0 || ping_ms <= 0)
@@ -274,7 +292,7 @@ int main(int argc, char** argv)
     }
 
     long pings_max = (long)(seconds * 1e3 / (0.9 * ping_ms)) + 2;
-    double* sent = calloc(pings_max + 1, sizeof *sent);   /* index 0: the ready ping */
+    double* sent = calloc(pings_max + 1, sizeof *sent);     /* index 0: the ready ping */
     double* answer = calloc(pings_max + 1, sizeof *answer); /* latency, <0 while unanswered */
     if (!sent || !answer)
         return 2;
@@ -347,7 +365,8 @@ int main(int argc, char** argv)
         }
         if (t_run >= 0 && t_stop < 0) {
             while (t >= t_run + changes * 1e3 / rate && changes < (long)(seconds * rate)) {
-                int r = changes % 2 == 0 ? make_entry(made++) : (made - 1 - LAG >= 0 ? remove_entry(made - 1 - LAG) : 0);
+                int r =
+                    changes % 2 == 0 ? make_entry(made++) : (made - 1 - LAG >= 0 ? remove_entry(made - 1 - LAG) : 0);
                 if (r != 0)
                     failed++;
                 changes++;

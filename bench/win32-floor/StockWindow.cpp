@@ -18,8 +18,8 @@ LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-HWND Make(HWND parent, const layout::TwipsToPixels& twips, const layout::Control& row, const wchar_t* kind,
-          DWORD style, const wchar_t* text)
+HWND Make(HWND parent, const layout::TwipsToPixels& twips, const layout::Control& row, const wchar_t* kind, DWORD style,
+          const wchar_t* text)
 {
     const layout::PixelBox box = twips.box(row.box);
     int height = box.bottom - box.top;
