@@ -77,7 +77,8 @@ Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset 3>"$RT/d
 XVFB_PID=$!
 for _ in $(seq 200); do [ -s "$RT/display" ] && break; sleep 0.05; done
 [ -s "$RT/display" ] || die "Xvfb did not start: $(cat "$RT/xvfb.log")"
-export DISPLAY=:$(head -n 1 "$RT/display")
+DISPLAY=:$(head -n 1 "$RT/display")
+export DISPLAY
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$RT HOME=$RT/home DBUS_SESSION_BUS_ADDRESS=unix:path=$RT/no-bus
 unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
 
@@ -108,11 +109,16 @@ for mode in $MODES; do
                 series = ""
                 for (i = 1; i <= n; i++) series = series sprintf("%s%.1f", i > 1 ? " " : "", tenth[i] / 1024)
                 printf "  Pss after each tenth of the run: %s MB\n", series
-                # growth with the changes: from the first tenth of the run to its end, past what starting takes
-                grow = v["pss_end_kb"] - tenth[1]
-                printf "  goal, every answer within 250 ms: %s; memory not growing with the changes (Pss from the first tenth to the end within 2%%): %s (%+.1f MB)\n",
+                # Memory may rise and fall with each change (a folder read again takes memory for a while and gives
+                # it back), so the highest Pss of the second half of the run, its end included, is set against the
+                # highest of the first half.
+                first = later = 0
+                for (i = 1; i <= n; i++) if (i <= n / 2) { if (tenth[i] > first) first = tenth[i] } else if (tenth[i] > later) later = tenth[i]
+                if (v["pss_end_kb"] > later) later = v["pss_end_kb"]
+                grow = later - first
+                printf "  goal, every answer within 250 ms: %s; memory not growing with the changes (highest Pss of the second half within 2%% of that of the first): %s (%+.1f MB)\n",
                     (v["max_ms"] + 0 <= 250 && v["unanswered"] == 0) ? "met" : "not met",
-                    (n > 0 && grow <= 0.02 * tenth[1]) ? "met" : "not met", grow / 1024
+                    (n > 1 && grow <= 0.02 * first) ? "met" : "not met", grow / 1024
             }' "$out"
     done
 done

@@ -76,10 +76,12 @@ Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset 3>"$RT/d
 XVFB_PID=$!
 for _ in $(seq 200); do [ -s "$RT/display" ] && break; sleep 0.05; done
 [ -s "$RT/display" ] || die "Xvfb did not start: $(cat "$RT/xvfb.log")"
-export DISPLAY=:$(head -n 1 "$RT/display")
+DISPLAY=:$(head -n 1 "$RT/display")
+export DISPLAY
 
 # The Wine folder of this benchmark, in the build tree and kept for the next run; its server runs until the end.
 export WINEPREFIX=$WORK/wine-prefix
+# shellcheck source=SCRIPTDIR/../../tests/support/wine-env
 source "$ROOT/tests/support/wine-env"
 SERVER_UP=1
 wineserver -p
