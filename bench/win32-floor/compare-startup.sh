@@ -11,7 +11,8 @@
 # messages are read. Opening the folder is the program's start-up in the large folder less its start-up in the
 # empty one, taken within each round.
 # Env: N=11 WARMUP=1 ENTRIES=100000 SETTLE=1.0 (s after ready before memory is read) BUILD=build/windows
-#      KEEP_LOG=1 (keep each start's figures in BUILD/bench-win32-floor/runs)
+#      KEEP_LOG=1 (keep each start's figures in BUILD/bench-win32-floor/session/runs)
+#      KEEP_DATA=1 (keep the large folder for the next run; the Wine folder is always kept)
 set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$HERE/../.." && pwd)
@@ -52,7 +53,16 @@ if [ ! -x "$MAPWAIT" ] || [ "$ROOT/bench/mapwait.c" -nt "$MAPWAIT" ]; then
     cc -O2 -Wall -o "$MAPWAIT" "${flags[@]}" "$ROOT/bench/mapwait.c" "${libs[@]}" || die "cannot build mapwait"
 fi
 
-# The folders, made once and kept.
+cleanup() {
+    if [ -n "$SERVER_UP" ]; then wineserver -k 2>/dev/null || true; fi
+    if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null; wait "$XVFB_PID" 2>/dev/null || true; fi
+    if [ -z "${KEEP_LOG:-}" ]; then rm -rf "$RT"; fi
+    if [ -z "${KEEP_DATA:-}" ]; then rm -rf "$LARGE" "$LARGE.made"; fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
+
+# The folders, made here and removed at the end unless KEEP_DATA is set.
 mkdir -p "$EMPTY"
 [ -z "$(ls -A "$EMPTY")" ] || die "$EMPTY is not empty"
 if [ ! -e "$LARGE.made" ]; then
@@ -60,14 +70,6 @@ if [ ! -e "$LARGE.made" ]; then
     "$ROOT/bench/make-folder.sh" "$LARGE" "$ENTRIES" >&2
     touch "$LARGE.made"
 fi
-
-cleanup() {
-    if [ -n "$SERVER_UP" ]; then wineserver -k 2>/dev/null || true; fi
-    if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null; wait "$XVFB_PID" 2>/dev/null || true; fi
-    if [ -z "${KEEP_LOG:-}" ]; then rm -rf "$RT"; fi
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM HUP
 
 # A private Xvfb on a display it picks itself.
 rm -rf "$RT"
