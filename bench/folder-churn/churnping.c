@@ -22,8 +22,10 @@
  * its wait so far.
  *
  * Memory (VmRSS and VmHWM from /proc/PID/status, Pss from /proc/PID/smaps_rollup) is read at the start of the
- * run (once the window is ready, or when READY_S ran out) and at its end, before the program is ended; Pss is
- * also read after each tenth of the run, which shows whether it grows with the changes made.
+ * run (once the window is ready, or when READY_S ran out) and at its end, before the program is ended. After
+ * each tenth of the run RssAnon (/proc/PID/status) is read, which shows whether the memory grows with the
+ * changes made: unlike Pss it is the program's own, and does not move when other processes map or unmap the
+ * libraries it shares with them.
  *
  * -x: a helper process (forked from this one, so of the same user) first takes every inotify instance the
  * user can still have: it raises its descriptor limit to the hard limit, then calls inotify_init1 until it
@@ -301,8 +303,8 @@ int main(int argc, char** argv)
 
     Window win = 0;
     double t_map = -1, t_ready = -1, t_run = -1, t_stop = -1, t_end = -1, next_ping = 0;
-    long rss0 = -1, pss0 = -1, rss1 = -1, pss1 = -1, hwm1 = -1;
-    long pings = 0, changes = 0, made = 0, failed = 0, pss_tenth[10];
+    long rss0 = -1, pss0 = -1, anon0 = -1, rss1 = -1, pss1 = -1, hwm1 = -1, anon1 = -1;
+    long pings = 0, changes = 0, made = 0, failed = 0, anon_tenth[10];
     int tenths = 0;
     int status = 0, ready_asked = 0;
 
@@ -360,6 +362,7 @@ int main(int argc, char** argv)
         if (win && t_run < 0 && (t_ready >= 0 || t > t_map + ready_s * 1e3)) {
             rss0 = proc_kb("status", "VmRSS");
             pss0 = proc_kb("smaps_rollup", "Pss");
+            anon0 = proc_kb("status", "RssAnon");
             t_run = now_ms();
             next_ping = t_run;
         }
@@ -372,7 +375,7 @@ int main(int argc, char** argv)
                 changes++;
             }
             if (tenths < 10 && t >= t_run + (tenths + 1) * seconds * 100)
-                pss_tenth[tenths++] = proc_kb("smaps_rollup", "Pss");
+                anon_tenth[tenths++] = proc_kb("status", "RssAnon");
             if (t >= t_run + seconds * 1e3)
                 t_stop = t;
         }
@@ -402,6 +405,7 @@ int main(int argc, char** argv)
         rss1 = proc_kb("status", "VmRSS");
         hwm1 = proc_kb("status", "VmHWM");
         pss1 = proc_kb("smaps_rollup", "Pss");
+        anon1 = proc_kb("status", "RssAnon");
         kill(child, SIGTERM);
         double kill_deadline = now_ms() + 2000;
         while (waitpid(child, &status, WNOHANG) != child) {
@@ -453,9 +457,9 @@ int main(int argc, char** argv)
     printf("over_250ms=%ld\nover_1s=%ld\n", over250, over1000);
     printf("rss_start_kb=%ld\npss_start_kb=%ld\nrss_end_kb=%ld\npss_end_kb=%ld\nhwm_end_kb=%ld\n", rss0, pss0, rss1,
            pss1, hwm1);
-    printf("pss_tenths_kb=");
+    printf("anon_start_kb=%ld\nanon_end_kb=%ld\nanon_tenths_kb=", anon0, anon1);
     for (int i = 0; i < tenths; i++)
-        printf("%s%ld", i ? "," : "", pss_tenth[i]);
+        printf("%s%ld", i ? "," : "", anon_tenth[i]);
     printf("\n");
     XCloseDisplay(d);
     return 0;

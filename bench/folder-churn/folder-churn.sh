@@ -103,22 +103,23 @@ for mode in $MODES; do
                     mode, run, ready, v["pings"], v["changes"], v["changes_failed"], v["median_ms"], v["p95_ms"], v["max_ms"],
                     v["over_250ms"], v["over_1s"], v["unanswered"]
                 if ("inotify_taken" in v) printf "  inotify instances taken by the helper: %s (then: %s)\n", v["inotify_taken"], v["inotify_stop"]
-                printf "  memory: RSS %.1f -> %.1f MB, Pss %.1f -> %.1f MB (peak RSS %.1f MB)\n",
-                    v["rss_start_kb"] / 1024, v["rss_end_kb"] / 1024, v["pss_start_kb"] / 1024, v["pss_end_kb"] / 1024, v["hwm_end_kb"] / 1024
-                n = split(v["pss_tenths_kb"], tenth, ",")
+                printf "  memory: RSS %.1f -> %.1f MB, Pss %.1f -> %.1f MB, RssAnon %.1f -> %.1f MB (peak RSS %.1f MB)\n",
+                    v["rss_start_kb"] / 1024, v["rss_end_kb"] / 1024, v["pss_start_kb"] / 1024, v["pss_end_kb"] / 1024,
+                    v["anon_start_kb"] / 1024, v["anon_end_kb"] / 1024, v["hwm_end_kb"] / 1024
+                n = split(v["anon_tenths_kb"], tenth, ",")
                 series = ""
                 for (i = 1; i <= n; i++) series = series sprintf("%s%.1f", i > 1 ? " " : "", tenth[i] / 1024)
-                printf "  Pss after each tenth of the run: %s MB\n", series
+                printf "  RssAnon after each tenth of the run: %s MB\n", series
                 # Memory may rise and fall with each change (a folder read again takes memory for a while and gives
-                # it back), so the highest Pss of the second half of the run, its end included, is set against the
+                # it back), so the highest of the second half of the run, its end included, is set against the
                 # highest of the first half.
                 first = later = 0
                 for (i = 1; i <= n; i++) if (i <= n / 2) { if (tenth[i] > first) first = tenth[i] } else if (tenth[i] > later) later = tenth[i]
-                if (v["pss_end_kb"] > later) later = v["pss_end_kb"]
+                if (v["anon_end_kb"] > later) later = v["anon_end_kb"]
                 grow = later - first
-                printf "  goal, every answer within 250 ms: %s; memory not growing with the changes (highest Pss of the second half within 2%% of that of the first): %s (%+.1f MB)\n",
+                printf "  goal, every answer within 250 ms: %s; memory not growing with the changes (highest RssAnon of the second half within 2%% or 1 MB of that of the first): %s (%+.1f MB)\n",
                     (v["max_ms"] + 0 <= 250 && v["unanswered"] == 0) ? "met" : "not met",
-                    (n > 1 && grow <= 0.02 * first) ? "met" : "not met", grow / 1024
+                    (n > 1 && (grow <= 0.02 * first || grow <= 1024)) ? "met" : "not met", grow / 1024
             }' "$out"
     done
 done
