@@ -48,6 +48,7 @@ cleanup() {
     if [ -z "${KEEP_DATA:-}" ] && [ -d "$FOLDER" ]; then
         echo "removing $FOLDER" >&2
         rm -rf "$FOLDER" "$FOLDER.made"
+        rmdir "$DATA" 2>/dev/null || true
     fi
 }
 trap cleanup EXIT
