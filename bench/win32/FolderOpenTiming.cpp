@@ -1,0 +1,115 @@
+// How long the Windows window takes to open a large folder, against one pass over its entries. Run by hand
+// under Wine on a folder that holds one subfolder only, the large one:
+//   folder_open_timing PARENT [RUNS]
+// It prints, in ms, the median of RUNS (5 unless given) of: one pass of FindFirstFileExW/FindNextFileW over
+// the large folder; the window made and shown with the large folder as the current one; and the large folder
+// opened from PARENT by a double-click on its row of Dir1.
+#include "ControlIds.h"
+#include "MainWindow.h"
+#include "MessageLoop.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+double Milliseconds(const std::function<void()>& run)
+{
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void Pump(HWND window)
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        HandleMessage(window, message);
+}
+
+std::size_t OnePass(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
+                                     FIND_FIRST_EX_LARGE_FETCH);
+    std::size_t count = 0;
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    do
+        ++count;
+    while (FindNextFileW(search, &found));
+    FindClose(search);
+    return count;
+}
+
+// The one subfolder of `parent`.
+std::wstring OnlySubfolder(const std::wstring& parent)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((parent + L"\\*").c_str(), &found);
+    std::wstring name;
+    if (search == INVALID_HANDLE_VALUE)
+        return name;
+    do
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && found.cFileName[0] != L'.')
+            name = found.cFileName;
+    while (FindNextFileW(search, &found));
+    FindClose(search);
+    return name;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: folder_open_timing PARENT [RUNS]\n");
+        return 2;
+    }
+    SetProcessDPIAware();
+    const std::wstring parent = argv[1];
+    const int runs = argc > 2 ? std::max(1, _wtoi(argv[2])) : 5;
+    const std::wstring big = parent + L"\\" + OnlySubfolder(parent);
+    std::vector<double> pass, startIn, open;
+    std::size_t entries = 0;
+    for (int run = 0; run < runs; ++run) {
+        pass.push_back(Milliseconds([&] { entries = OnePass(big); }));
+
+        SetCurrentDirectoryW(big.c_str());
+        startIn.push_back(Milliseconds([&] {
+            MainWindow window(GetModuleHandleW(nullptr), ReadScreenDpi());
+            window.show(SW_SHOWNORMAL);
+        }));
+
+        SetCurrentDirectoryW(parent.c_str());
+        MainWindow window(GetModuleHandleW(nullptr), ReadScreenDpi());
+        window.show(SW_SHOWNORMAL);
+        Pump(window.handle());
+        HWND dir1 = GetDlgItem(window.handle(), ControlId::Dir1);
+        const auto row = SendMessageW(dir1, LB_GETCOUNT, 0, 0) - 1;
+        SendMessageW(dir1, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+        open.push_back(Milliseconds([&] {
+            SendMessageW(window.handle(), WM_COMMAND, MAKEWPARAM(ControlId::Dir1, LBN_DBLCLK),
+                         reinterpret_cast<LPARAM>(dir1));
+            Pump(window.handle());
+        }));
+    }
+    std::printf("entries %zu, runs %d (medians, ms)\n", entries, runs);
+    std::printf("one pass over the folder  %8.1f\n", Median(pass));
+    std::printf("window made and shown in it %6.1f\n", Median(startIn));
+    std::printf("folder opened from Dir1   %8.1f\n", Median(open));
+    return 0;
+}
