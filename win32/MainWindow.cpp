@@ -2,6 +2,7 @@
 // and the routing of each control's notifications to its handler.
 #include "MainWindow.h"
 
+#include "AccessibleName.h"
 #include "ControlIds.h"
 #include "TwipsToPixels.h"
 #include "WideText.h"
@@ -165,6 +166,7 @@ void MainWindow::createControls(HINSTANCE instance)
     Dir1.attach(dir1, folder);
     File1.attach(file1, Dir1.path());
     Label4.attach(label4);
+    SetUpAccessibility();
 
     // The tab order is the order of the children, which the table's tab order gives; the labels, which never
     // take the focus, come last.
@@ -174,6 +176,19 @@ void MainWindow::createControls(HINSTANCE instance)
         SetWindowPos(control, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         previous = control;
     }
+}
+
+// What assistive technology says for each control. The buttons and the labels speak their own texts; the
+// lists have none of their own and get a fixed name, the New box its label's text. The drop-down is named
+// for what it is, as every drop-down here is, and speaks the shown drive as its value.
+void MainWindow::SetUpAccessibility()
+{
+    SpeakAs(GetDlgItem(window_, ControlId::Drive1), {WideFromUtf8(layout::spoken::Drive1Name), {}, {}});
+    SpeakAs(GetDlgItem(window_, ControlId::Dir1), {WideFromUtf8(layout::spoken::Dir1Name), {}, {}});
+    SpeakAs(GetDlgItem(window_, ControlId::File1), {WideFromUtf8(layout::spoken::File1Name), {}, {}});
+    SpeakAs(Text1, {WideFromUtf8(layout::Label2.text), {}, {}});
+    // A fixed name would hide the result's text, so the result label is only described.
+    SpeakAs(GetDlgItem(window_, ControlId::Label4), {{}, WideFromUtf8(layout::spoken::Label4Description), {}});
 }
 
 void MainWindow::show(int showCommand)

@@ -43,6 +43,7 @@ private:
     void createControls(HINSTANCE instance);
     void onCommand(int id, unsigned code);
     void onActivate(bool active);
+    void SetUpAccessibility();
 
     void Drive1_Change();
     void Drive1_GotFocus();

@@ -1,0 +1,98 @@
+// What a screen reader hears from the real Windows window: the name and the description of each control, asked
+// of the control's object as a screen reader asks for it (AccessibleObjectFromWindow), and the rows of the
+// lists by their names.
+#include "Desk.h"
+
+#include "ControlIds.h"
+
+#include <oleacc.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class Accessibility : public testing::Test
+{
+protected:
+    void SetUp() override { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+    void TearDown() override { CoUninitialize(); }
+};
+
+// The object a screen reader gets for the control `id`; null when it gets none.
+IAccessible* ObjectOf(const Desk& desk, int id)
+{
+    IAccessible* object = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(desk.control(id), static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                          reinterpret_cast<void**>(&object))))
+        return nullptr;
+    return object;
+}
+
+enum class Text
+{
+    Name,
+    Description
+};
+
+// The control's or its row's name or description; "(none)" when the object gives none.
+std::wstring Spoken(const Desk& desk, int id, Text text, long child = CHILDID_SELF)
+{
+    IAccessible* object = ObjectOf(desk, id);
+    if (object == nullptr)
+        return L"(no object)";
+    VARIANT which;
+    VariantInit(&which);
+    which.vt = VT_I4;
+    which.lVal = child;
+    BSTR said = nullptr;
+    const HRESULT result =
+        text == Text::Name ? object->get_accName(which, &said) : object->get_accDescription(which, &said);
+    object->Release();
+    std::wstring spoken = result == S_OK && said != nullptr ? std::wstring(said, SysStringLen(said)) : L"(none)";
+    SysFreeString(said);
+    return spoken;
+}
+
+struct Case
+{
+    const char* control;
+    int id;
+    Text text;
+    const wchar_t* spoken;
+};
+
+const Case Cases[] = {
+    {"Command2", ControlId::Command2, Text::Name, L"SEND"},
+    {"Command1", ControlId::Command1, Text::Name, L"EXIT"},
+    {"Text1", ControlId::Text1, Text::Name, L"New:"},
+    {"Drive1", ControlId::Drive1, Text::Name, L"Drive"},
+    {"Dir1", ControlId::Dir1, Text::Name, L"Folder"},
+    {"File1", ControlId::File1, Text::Name, L"MDL files"},
+    {"Label3", ControlId::Label3, Text::Name, L"Highlight MDL file, enter new   Distance value, click SEND. "},
+    {"Label2", ControlId::Label2, Text::Name, L"New:"},
+    {"Label1", ControlId::Label1, Text::Name, L"Current:"},
+    {"Label4", ControlId::Label4, Text::Description, L"Current Distance"},
+};
+
+TEST_F(Accessibility, EveryControlIsNamedAsOnLinux)
+{
+    TempFolder folder;
+    Desk desk(folder.path());
+    for (const Case& row : Cases)
+        EXPECT_EQ(Spoken(desk, row.id, row.text), row.spoken) << row.control;
+}
+
+// The result label speaks its text as its name, whatever the text is now.
+TEST_F(Accessibility, Label4SpeaksItsText)
+{
+    TempFolder folder;
+    folder.model(L"a.mdl", 12, 4321);
+    Desk desk(folder.path());
+    ASSERT_TRUE(desk.click(L"a.mdl"));
+    EXPECT_EQ(Spoken(desk, ControlId::Label4, Text::Name), desk.label4());
+    EXPECT_NE(desk.label4(), L"");
+}
+
+} // namespace
