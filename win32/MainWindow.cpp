@@ -267,6 +267,8 @@ void MainWindow::onCommand(int id, unsigned code)
     case ControlId::Drive1:
         if (code == CBN_SELCHANGE)
             Drive1_Change();
+        else if (code == CBN_DROPDOWN)
+            Drive1_DropDown();
         else if (code == CBN_SETFOCUS && !restoringFocus_)
             Drive1_GotFocus();
         break;

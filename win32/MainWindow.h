@@ -46,6 +46,7 @@ private:
     void SetUpAccessibility();
 
     void Drive1_Change();
+    void Drive1_DropDown();
     void Drive1_GotFocus();
     void Dir1_Change();
     void Dir1_GotFocus();

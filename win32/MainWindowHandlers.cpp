@@ -1,4 +1,5 @@
-// Every handler of the window, in the order of the controls' events: choosing a drive and a folder, the
+// Every handler of the window, in the order of the controls' events: choosing a drive (whose list is read
+// again as it drops down) and a folder, the
 // clearing of the display on a move back to the drive or folder list, the inspection of the clicked file,
 // the New box, SEND and EXIT. What each event does is the editor's (ModelEditor, which the Qt window shares);
 // these handlers read the Windows controls, call it and carry what it shows back to them.
@@ -12,6 +13,11 @@ void MainWindow::Drive1_Change()
         Show(editor_.Drive1_NotReady());
         Drive1.showDriveOf(Dir1.path());
     }
+}
+
+void MainWindow::Drive1_DropDown()
+{
+    Drive1.refresh();
 }
 
 void MainWindow::Drive1_GotFocus()

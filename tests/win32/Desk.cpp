@@ -9,7 +9,7 @@
 #include <iterator>
 #include <vector>
 
-namespace fs = std::filesystem;
+namespace stdfs = std::filesystem;
 
 namespace {
 
@@ -36,38 +36,38 @@ std::string Difference(const std::vector<std::uint8_t>& read, const std::vector<
 TempFolder::TempFolder()
 {
     static int made = 0;
-    path_ = fs::temp_directory_path() /
+    path_ = stdfs::temp_directory_path() /
             (L"vespran-win32-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++made));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
+    stdfs::remove_all(path_);
+    stdfs::create_directories(path_);
 }
 
 TempFolder::~TempFolder()
 {
     // The window may still hold the folder as the process's current one.
-    SetCurrentDirectoryW(fs::temp_directory_path().c_str());
+    SetCurrentDirectoryW(stdfs::temp_directory_path().c_str());
     std::error_code ignored;
-    fs::remove_all(path_, ignored);
+    stdfs::remove_all(path_, ignored);
 }
 
-fs::path TempFolder::model(const std::wstring& relative, std::int32_t marker, std::int32_t distance,
-                           std::int64_t length) const
+stdfs::path TempFolder::model(const std::wstring& relative, std::int32_t marker, std::int32_t distance,
+                              std::int64_t length) const
 {
-    const fs::path file = at(relative);
-    fs::create_directories(file.parent_path());
+    const stdfs::path file = at(relative);
+    stdfs::create_directories(file.parent_path());
     samples::WriteSampleModel(file, marker, distance, length);
     return file;
 }
 
-std::string WrongBytes(const fs::path& file, std::int32_t marker, std::int32_t distance, std::int64_t length)
+std::string WrongBytes(const stdfs::path& file, std::int32_t marker, std::int32_t distance, std::int64_t length)
 {
     std::error_code error;
-    if (!fs::is_regular_file(file, error))
+    if (!stdfs::is_regular_file(file, error))
         return "no file " + file.string();
     return Difference(ReadBytes(file), samples::SampleBytes(marker, distance, length));
 }
 
-Desk::Desk(const fs::path& folder)
+Desk::Desk(const stdfs::path& folder)
     : window((SetCurrentDirectoryW(folder.c_str()), GetModuleHandleW(nullptr)), TestDpi())
 {
     window.show(SW_SHOWNORMAL);
@@ -149,6 +149,46 @@ std::wstring Desk::dir1Text(int row) const
     return text;
 }
 
+namespace {
+
+std::wstring ComboItem(HWND combo, LRESULT index)
+{
+    const auto length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length < 0)
+        return {};
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+} // namespace
+
+std::vector<std::wstring> Desk::drive1Items() const
+{
+    HWND combo = control(ControlId::Drive1);
+    std::vector<std::wstring> items;
+    const auto count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    for (LRESULT index = 0; index < count; ++index)
+        items.push_back(ComboItem(combo, index));
+    return items;
+}
+
+std::wstring Desk::drive1Shown() const
+{
+    HWND combo = control(ControlId::Drive1);
+    return ComboItem(combo, SendMessageW(combo, CB_GETCURSEL, 0, 0));
+}
+
+void Desk::dropDownDrive1()
+{
+    // The control itself tells the window it drops down (CBN_DROPDOWN), as it does for a click.
+    SendMessageW(control(ControlId::Drive1), CB_SHOWDROPDOWN, TRUE, 0);
+    pump();
+    SendMessageW(control(ControlId::Drive1), CB_SHOWDROPDOWN, FALSE, 0);
+    pump();
+}
+
 bool Desk::chooseDrive(wchar_t letter)
 {
     HWND combo = control(ControlId::Drive1);
@@ -180,13 +220,13 @@ bool Desk::openFolder(const std::wstring& text, bool byEnter)
     return true;
 }
 
-std::vector<std::uint8_t> ReadBytes(const fs::path& file)
+std::vector<std::uint8_t> ReadBytes(const stdfs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-std::string WrongWrite(const std::vector<std::uint8_t>& before, const fs::path& file, std::int32_t written)
+std::string WrongWrite(const std::vector<std::uint8_t>& before, const stdfs::path& file, std::int32_t written)
 {
     std::vector<std::uint8_t> expected = before;
     if (expected.size() < 4268)

@@ -64,6 +64,11 @@ public:
     std::vector<std::wstring> file1Names() const;
     std::wstring dir1Text(int row) const;
 
+    // The items of Drive1 and the one it shows (empty when none).
+    std::vector<std::wstring> drive1Items() const;
+    std::wstring drive1Shown() const;
+    // Drops Drive1's list down and closes it again, as a click on its arrow does.
+    void dropDownDrive1();
     // Chooses the drive `letter` in Drive1 as the user's choice does: its selection, then CBN_SELCHANGE.
     bool chooseDrive(wchar_t letter);
     // Highlights the row of Dir1 showing `text` and opens it with a double-click, or with Enter through the

@@ -107,8 +107,9 @@ TEST(Program, CarriesItsIconVersionAndManifest)
 
     const std::string_view manifest = Resource(program, 1, MAKEINTRESOURCEW(24)); // RT_MANIFEST
     EXPECT_NE(manifest.find("Microsoft.Windows.Common-Controls"), std::string_view::npos);
-    EXPECT_NE(manifest.find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true</dpiAware>"),
-              std::string_view::npos);
+    EXPECT_NE(
+        manifest.find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true</dpiAware>"),
+        std::string_view::npos);
     FreeLibrary(program);
 
     const DWORD size = GetFileVersionInfoSizeW(VESPRAN_EXE, nullptr);
