@@ -1,28 +1,16 @@
 #include "ModelEditor.h"
 
 #include "DistanceText.h"
+#include "Path.h"
 
 #include <variant>
 
 namespace editing {
-namespace {
-
-#ifdef _WIN32
-constexpr char Separator = '\\';
-#else
-constexpr char Separator = '/';
-#endif
-
-} // namespace
 
 Shown ModelEditor::File1_Click(std::string_view folder, std::string_view name)
 {
-    // A root folder's path ends in the separator already and gets no second one. Stored before the file is
-    // opened, so that ModelPath names the clicked file whatever the inspection finds.
-    ModelPath.assign(folder);
-    if (ModelPath.empty() || ModelPath.back() != Separator)
-        ModelPath.push_back(Separator);
-    ModelPath.append(name);
+    // Stored before the file is opened, so that ModelPath names the clicked file whatever the inspection finds.
+    ModelPath = fs::Join(folder, name);
     ModelAccepted = false;
 
     const model::InspectResult inspected = model::InspectModel(ModelPath);

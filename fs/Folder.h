@@ -44,8 +44,11 @@ private:
         std::uint32_t offset;
         std::uint32_t length;
     };
+    void compact();
+
     std::string bytes_;
     std::vector<Span> spans_;
+    std::size_t deadBytes_ = 0; // bytes of erased names still in bytes_
 };
 
 // The order of the lists: without regard to letter case; names that differ only in case go by their bytes, so

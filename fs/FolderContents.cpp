@@ -1,0 +1,71 @@
+#include "FolderContents.h"
+
+#include <optional>
+#include <utility>
+
+namespace fs {
+
+bool FolderContents::open(const std::string& folder)
+{
+    // Followed before the read, so that what changes while it reads is reported rather than missed. Where no
+    // watch can be had the folder is still shown, as it was read.
+    watch_.follow(folder);
+    std::optional<FolderEntries> entries = ReadFolder(folder);
+    if (!entries) {
+        // The lists still show the folder that was open, so the watch goes back to it.
+        if (path_.empty())
+            watch_.stop();
+        else
+            watch_.follow(path_);
+        return false;
+    }
+    path_ = folder;
+    replace(std::move(*entries));
+    return true;
+}
+
+FolderContents::Applied FolderContents::apply(const std::vector<FolderWatch::Change>& changes)
+{
+    Applied applied;
+    for (const FolderWatch::Change& change : changes) {
+        if (change.kind == FolderWatch::Change::Kind::Lost) {
+            applied.lost = true;
+            break;
+        }
+        const NameList::Place inFolders = folders_.find(change.name);
+        const NameList::Place inFiles = files_.find(change.name);
+        if (change.kind == FolderWatch::Change::Kind::Went) {
+            if (inFolders.found) {
+                folders_.erase(inFolders.row);
+                applied.rows.push_back({RowChange::List::Folders, false, inFolders.row});
+            } else if (inFiles.found) {
+                files_.erase(inFiles.row);
+                applied.rows.push_back({RowChange::List::Files, false, inFiles.row});
+            }
+            continue;
+        }
+        if (inFolders.found || inFiles.found)
+            continue;
+        // What the entry is now rather than when it came: where it changed since, that change comes later in
+        // `changes` and leaves the lists as the folder is.
+        const std::optional<EntryKind> kind = KindOf(path_, change.name);
+        if (kind == EntryKind::Folder) {
+            folders_.insert(inFolders.row, change.name);
+            applied.rows.push_back({RowChange::List::Folders, true, inFolders.row});
+        } else if (kind == EntryKind::RegularFile && IsModelFileName(change.name)) {
+            files_.insert(inFiles.row, change.name);
+            applied.rows.push_back({RowChange::List::Files, true, inFiles.row});
+        }
+    }
+    return applied;
+}
+
+void FolderContents::replace(FolderEntries entries)
+{
+    entries.folders.sortCaseless();
+    entries.files.sortCaseless();
+    folders_ = std::move(entries.folders);
+    files_ = std::move(entries.files);
+}
+
+} // namespace fs
