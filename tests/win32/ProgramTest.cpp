@@ -1,6 +1,6 @@
 // The program file itself: started as a user starts it, it opens its window with the ten controls, and EXIT
 // ends the process with code 0. It carries its icon, its version and the manifest that asks for the current
-// common controls and says the window scales itself.
+// common controls, says the window scales itself and that it takes paths longer than MAX_PATH.
 #include "ControlIds.h"
 #include "ProgramFile.h"
 
@@ -110,6 +110,9 @@ TEST(Program, CarriesItsIconVersionAndManifest)
     EXPECT_NE(
         manifest.find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true</dpiAware>"),
         std::string_view::npos);
+    EXPECT_NE(manifest.find("<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">true"
+                            "</longPathAware>"),
+              std::string_view::npos);
     FreeLibrary(program);
 
     const DWORD size = GetFileVersionInfoSizeW(VESPRAN_EXE, nullptr);
