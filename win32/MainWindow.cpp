@@ -9,6 +9,8 @@
 #include "WindowFont.h"
 #include "WindowTable.h"
 
+#include "Path.h"
+
 #include <commctrl.h>
 
 namespace {
@@ -58,13 +60,8 @@ RECT PixelRect(const layout::TwipsToPixels& twips, const layout::TwipsBox& box)
     return RECT{pixels.left, pixels.top, pixels.right, pixels.bottom};
 }
 
-std::wstring CurrentFolder()
-{
-    const DWORD size = GetCurrentDirectoryW(0, nullptr);
-    std::wstring folder(size, L'\0');
-    folder.resize(GetCurrentDirectoryW(size, folder.data()));
-    return folder;
-}
+// Posted to the window when the open folder has been read again off its thread (FolderModel).
+constexpr UINT FolderReread = WM_APP + 1;
 
 void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure)
 {
@@ -134,9 +131,10 @@ void MainWindow::createControls(HINSTANCE instance)
     // Never BS_DEFPUSHBUTTON: there is no default button. A push button is drawn in the system's face colour,
     // which is the system colour the table gives the buttons, so they need nothing more.
     constexpr DWORD Button = BS_PUSHBUTTON;
-    constexpr DWORD List = LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL;
+    // Lists that hold no names, drawn from the folder model (DirList.h, FileList.h).
+    constexpr DWORD List = LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_NODATA;
     constexpr DWORD Label = SS_LEFT | SS_NOPREFIX;
-    const std::wstring folder = CurrentFolder();
+    const std::wstring folder = WideFromUtf8(fs::CurrentFolder());
 
     // Created in the order of the window's table.
     Command2 = make(layout::Command2, WC_BUTTONW, Button, 0);
@@ -146,7 +144,7 @@ void MainWindow::createControls(HINSTANCE instance)
     RECT drive1Open = drive1Box;
     drive1Open.bottom += twips.y(2400);
     HWND drive1 = makeAt(drive1Open, layout::Drive1, WC_COMBOBOXW, CBS_DROPDOWNLIST | WS_VSCROLL, 0);
-    HWND dir1 = make(layout::Dir1, WC_LISTBOXW, List | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, WS_EX_CLIENTEDGE);
+    HWND dir1 = make(layout::Dir1, WC_LISTBOXW, List, WS_EX_CLIENTEDGE);
     HWND file1 = make(layout::File1, WC_LISTBOXW, List, WS_EX_CLIENTEDGE);
     Command1 = make(layout::Command1, WC_BUTTONW, Button, 0);
     Label3 = make(layout::Label3, WC_STATICW, Label, 0);
@@ -162,9 +160,10 @@ void MainWindow::createControls(HINSTANCE instance)
         const auto field = static_cast<int>(SendMessageW(drive1, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
         SendMessageW(drive1, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field + wanted - (closed.bottom - closed.top));
     }
+    Folder.attach(window_, FolderReread);
     Drive1.attach(drive1, folder);
-    Dir1.attach(dir1, folder);
-    File1.attach(file1, Dir1.path());
+    Dir1.attach(dir1, Folder, folder);
+    File1.attach(file1, Folder);
     Label4.attach(label4);
     SetUpAccessibility();
 
@@ -184,8 +183,11 @@ void MainWindow::createControls(HINSTANCE instance)
 void MainWindow::SetUpAccessibility()
 {
     SpeakAs(GetDlgItem(window_, ControlId::Drive1), {WideFromUtf8(layout::spoken::Drive1Name), {}, {}});
-    SpeakAs(GetDlgItem(window_, ControlId::Dir1), {WideFromUtf8(layout::spoken::Dir1Name), {}, {}});
-    SpeakAs(GetDlgItem(window_, ControlId::File1), {WideFromUtf8(layout::spoken::File1Name), {}, {}});
+    // The lists hold no texts of their own, so their rows are named by what they show.
+    SpeakAs(GetDlgItem(window_, ControlId::Dir1),
+            {WideFromUtf8(layout::spoken::Dir1Name), {}, [this](long row) { return Dir1.rowText(row); }});
+    SpeakAs(GetDlgItem(window_, ControlId::File1),
+            {WideFromUtf8(layout::spoken::File1Name), {}, [this](long row) { return File1.rowText(row); }});
     SpeakAs(Text1, {WideFromUtf8(layout::Label2.text), {}, {}});
     // A fixed name would hide the result's text, so the result label is only described.
     SpeakAs(GetDlgItem(window_, ControlId::Label4), {{}, WideFromUtf8(layout::spoken::Label4Description), {}});
@@ -235,7 +237,7 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return reinterpret_cast<LRESULT>(GetStockObject(DC_BRUSH));
     }
     case WM_MEASUREITEM:
-        // Dir1 asks while it is created; DirList sets the height the rows really take once the font is in.
+        // The lists ask while they are created; each sets the height its rows really take once its font is in.
         reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = 16;
         return TRUE;
     case WM_DRAWITEM:
@@ -243,7 +245,15 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             Dir1.draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
             return TRUE;
         }
+        if (wParam == ControlId::File1) {
+            File1.draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+            return TRUE;
+        }
         break;
+    case FolderReread:
+        if (!ended_)
+            FolderWatch_Reread();
+        return 0;
     case WM_ACTIVATE:
         onActivate(LOWORD(wParam) != WA_INACTIVE);
         return 0;

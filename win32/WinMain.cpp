@@ -9,5 +9,5 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     MainWindow window(instance, ReadScreenDpi());
     window.show(showCommand);
-    return RunMessageLoop(window.handle());
+    return RunMessageLoop(window);
 }

@@ -33,11 +33,10 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-void Pump(HWND window)
+void Pump(MainWindow& window)
 {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-        HandleMessage(window, message);
+    int code = 0;
+    RunOnce(window, 0, code);
 }
 
 std::size_t OnePass(const std::wstring& folder)
@@ -97,14 +96,14 @@ int wmain(int argc, wchar_t** argv)
         SetCurrentDirectoryW(parent.c_str());
         MainWindow window(GetModuleHandleW(nullptr), ReadScreenDpi());
         window.show(SW_SHOWNORMAL);
-        Pump(window.handle());
+        Pump(window);
         HWND dir1 = GetDlgItem(window.handle(), ControlId::Dir1);
         const auto row = SendMessageW(dir1, LB_GETCOUNT, 0, 0) - 1;
         SendMessageW(dir1, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
         open.push_back(Milliseconds([&] {
             SendMessageW(window.handle(), WM_COMMAND, MAKEWPARAM(ControlId::Dir1, LBN_DBLCLK),
                          reinterpret_cast<LPARAM>(dir1));
-            Pump(window.handle());
+            Pump(window);
         }));
     }
     std::printf("entries %zu, runs %d (medians, ms)\n", entries, runs);

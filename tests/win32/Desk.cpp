@@ -82,13 +82,22 @@ std::wstring Desk::modelPath() const
 
 void Desk::pump()
 {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT)
-            exitCode_ = static_cast<int>(message.wParam);
-        else
-            HandleMessage(window.handle(), message);
+    int code = 0;
+    if (!RunOnce(window, 0, code))
+        exitCode_ = code;
+}
+
+bool Desk::waitFor(const std::function<bool()>& done, int milliseconds)
+{
+    const ULONGLONG until = GetTickCount64() + static_cast<ULONGLONG>(milliseconds);
+    int code = 0;
+    while (!done()) {
+        if (GetTickCount64() >= until)
+            return false;
+        if (!RunOnce(window, 50, code))
+            exitCode_ = code;
     }
+    return true;
 }
 
 std::optional<int> Desk::exitCode()
@@ -123,31 +132,37 @@ std::string Desk::focusName() const
     return id >= ControlId::Command2 && id <= ControlId::Label4 ? names[id - ControlId::Command2] : std::string();
 }
 
+// The lists hold no texts (LBS_NODATA): the rows are read as each list draws them, as many as the list box
+// has rows.
 std::vector<std::wstring> Desk::file1Names() const
 {
-    HWND list = control(ControlId::File1);
     std::vector<std::wstring> names;
-    const auto count = SendMessageW(list, LB_GETCOUNT, 0, 0);
-    for (LRESULT row = 0; row < count; ++row) {
-        std::wstring name(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, row, 0)) + 1, L'\0');
-        name.resize(
-            static_cast<std::size_t>(SendMessageW(list, LB_GETTEXT, row, reinterpret_cast<LPARAM>(name.data()))));
-        names.push_back(name);
-    }
+    const auto count = SendMessageW(control(ControlId::File1), LB_GETCOUNT, 0, 0);
+    for (int row = 0; row < count; ++row)
+        names.push_back(window.file1().rowText(row));
     return names;
 }
 
 std::wstring Desk::dir1Text(int row) const
 {
-    HWND list = control(ControlId::Dir1);
-    const auto length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
-    if (length < 0)
+    if (row >= SendMessageW(control(ControlId::Dir1), LB_GETCOUNT, 0, 0))
         return {};
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(static_cast<std::size_t>(length));
-    return text;
+    return window.dir1().rowText(row);
 }
+
+namespace {
+
+// The row of `list` whose text `text` is, or -1.
+template <typename RowText> int RowShowing(HWND list, const std::wstring& text, RowText rowText)
+{
+    const auto count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (int row = 0; row < count; ++row)
+        if (rowText(row) == text)
+            return row;
+    return -1;
+}
+
+} // namespace
 
 namespace {
 
@@ -205,9 +220,8 @@ bool Desk::chooseDrive(wchar_t letter)
 bool Desk::openFolder(const std::wstring& text, bool byEnter)
 {
     HWND list = control(ControlId::Dir1);
-    const auto row =
-        SendMessageW(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
-    if (row == LB_ERR)
+    const int row = RowShowing(list, text, [this](int at) { return window.dir1().rowText(at); });
+    if (row < 0)
         return false;
     SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
     if (byEnter) {
@@ -240,9 +254,8 @@ std::string WrongWrite(const std::vector<std::uint8_t>& before, const stdfs::pat
 bool Desk::click(const std::wstring& name)
 {
     HWND list = control(ControlId::File1);
-    const auto row =
-        SendMessageW(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name.c_str()));
-    if (row == LB_ERR)
+    const int row = RowShowing(list, name, [this](int at) { return window.file1().rowText(at); });
+    if (row < 0)
         return false;
     // A click puts the focus on the list before it selects.
     SetFocus(list);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,8 +85,11 @@ public:
     // A key pressed and released on the focused control, through the program's message loop.
     void key(WPARAM virtualKey, bool shift = false);
 
-    // Runs the queued messages through the program's message loop.
+    // Runs the queued messages, and the folder's changes when its watch is signalled, through the program's
+    // message loop.
     void pump();
+    // Runs the message loop until `done` holds, for up to `milliseconds`; false when it never did.
+    bool waitFor(const std::function<bool()>& done, int milliseconds = 5000);
     // The code the program ended with, once WM_QUIT came; empty while it runs.
     std::optional<int> exitCode();
 
