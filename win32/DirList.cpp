@@ -3,6 +3,7 @@
 #include "ControlIds.h"
 #include "Path.h"
 #include "WideText.h"
+#include "WindowFont.h"
 
 #include <algorithm>
 #include <commctrl.h>
@@ -42,13 +43,7 @@ void DirList::attach(HWND listBox, FolderModel& model, const std::wstring& folde
     closedIcon_ = StockIcon(SIID_FOLDER, 3);
     SetWindowSubclass(list_, &DirList::KeyProc, 0, reinterpret_cast<DWORD_PTR>(this));
 
-    HDC dc = GetDC(list_);
-    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(list_, WM_GETFONT, 0, 0)));
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, old);
-    ReleaseDC(list_, dc);
-    const int height = std::max<int>(metrics.tmHeight, GetSystemMetrics(SM_CYSMICON)) + 2;
+    const int height = std::max<int>(LineHeight(list_), GetSystemMetrics(SM_CYSMICON)) + 2;
     SendMessageW(list_, LB_SETITEMHEIGHT, 0, height);
 
     const std::string full = fs::FullPath(Utf8FromWide(folder), fs::CurrentFolder());

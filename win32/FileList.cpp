@@ -1,6 +1,7 @@
 #include "FileList.h"
 
 #include "WideText.h"
+#include "WindowFont.h"
 
 #include <commctrl.h>
 
@@ -16,13 +17,7 @@ void FileList::attach(HWND listBox, const FolderModel& model)
     model_ = &model;
     SetWindowSubclass(list_, &FileList::KeyProc, 0, 0);
     // The rows as high as a list box of texts makes them in the list's font.
-    HDC dc = GetDC(list_);
-    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(list_, WM_GETFONT, 0, 0)));
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, old);
-    ReleaseDC(list_, dc);
-    SendMessageW(list_, LB_SETITEMHEIGHT, 0, metrics.tmHeight);
+    SendMessageW(list_, LB_SETITEMHEIGHT, 0, LineHeight(list_));
     showFolder();
 }
 

@@ -1,12 +1,16 @@
 // How long the Windows window takes to open a large folder, against one pass over its entries. Run by hand
 // under Wine on a folder that holds one subfolder only, the large one:
 //   folder_open_timing PARENT [RUNS]
-// It prints, in ms, the median of RUNS (5 unless given) of: one pass of FindFirstFileExW/FindNextFileW over
-// the large folder; the window made and shown with the large folder as the current one; and the large folder
-// opened from PARENT by a double-click on its row of Dir1.
+// It prints, in ms, the median of RUNS (5 unless given) of: one bare pass of FindFirstFileExW/FindNextFileW
+// over the large folder and one fs::ReadFolder of it; the window made and shown with the large folder as the
+// current one; and the large folder opened from PARENT by a double-click on its row of Dir1, until the lists
+// have drawn it.
 #include "ControlIds.h"
 #include "MainWindow.h"
 #include "MessageLoop.h"
+#include "WideText.h"
+
+#include "Folder.h"
 
 #include <windows.h>
 
@@ -15,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,16 +87,19 @@ int wmain(int argc, wchar_t** argv)
     const std::wstring parent = argv[1];
     const int runs = argc > 2 ? std::max(1, _wtoi(argv[2])) : 5;
     const std::wstring big = parent + L"\\" + OnlySubfolder(parent);
-    std::vector<double> pass, startIn, open;
+    std::vector<double> pass, read, startIn, open;
     std::size_t entries = 0;
     for (int run = 0; run < runs; ++run) {
         pass.push_back(Milliseconds([&] { entries = OnePass(big); }));
+        read.push_back(Milliseconds([&] { (void)fs::ReadFolder(Utf8FromWide(big)); }));
 
         SetCurrentDirectoryW(big.c_str());
+        std::optional<MainWindow> started;
         startIn.push_back(Milliseconds([&] {
-            MainWindow window(GetModuleHandleW(nullptr), ReadScreenDpi());
-            window.show(SW_SHOWNORMAL);
+            started.emplace(GetModuleHandleW(nullptr), ReadScreenDpi());
+            started->show(SW_SHOWNORMAL);
         }));
+        started.reset();
 
         SetCurrentDirectoryW(parent.c_str());
         MainWindow window(GetModuleHandleW(nullptr), ReadScreenDpi());
@@ -108,6 +116,7 @@ int wmain(int argc, wchar_t** argv)
     }
     std::printf("entries %zu, runs %d (medians, ms)\n", entries, runs);
     std::printf("one pass over the folder  %8.1f\n", Median(pass));
+    std::printf("one fs::ReadFolder        %8.1f\n", Median(read));
     std::printf("window made and shown in it %6.1f\n", Median(startIn));
     std::printf("folder opened from Dir1   %8.1f\n", Median(open));
     return 0;

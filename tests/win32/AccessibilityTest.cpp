@@ -1,6 +1,6 @@
 // What a screen reader hears from the real Windows window: the name and the description of each control, asked
-// of the control's object as a screen reader asks for it (AccessibleObjectFromWindow), and the rows of the
-// lists by their names.
+// of the control's object as a screen reader asks for it (AccessibleObjectFromWindow, IAccessible), and the
+// rows of the lists by their names.
 #include "Desk.h"
 
 #include "ControlIds.h"
@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -82,6 +83,21 @@ TEST_F(Accessibility, EveryControlIsNamedAsOnLinux)
     Desk desk(folder.path());
     for (const Case& row : Cases)
         EXPECT_EQ(Spoken(desk, row.id, row.text), row.spoken) << row.control;
+}
+
+// The lists hold no texts of their own: each row (child 1 is the first) is named by what it shows.
+TEST_F(Accessibility, TheListsRowsAreNamedByWhatTheyShow)
+{
+    TempFolder folder;
+    folder.model(L"b.mdl", 12, 1);
+    folder.model(L"A.MDL", 12, 1);
+    std::filesystem::create_directory(folder.at(L"sub"));
+    Desk desk(folder.path());
+    EXPECT_EQ(Spoken(desk, ControlId::File1, Text::Name, 1), L"A.MDL");
+    EXPECT_EQ(Spoken(desk, ControlId::File1, Text::Name, 2), L"b.mdl");
+    EXPECT_EQ(Spoken(desk, ControlId::Dir1, Text::Name, 1), folder.path().root_path().wstring());
+    const auto rows = SendMessageW(desk.control(ControlId::Dir1), LB_GETCOUNT, 0, 0);
+    EXPECT_EQ(Spoken(desk, ControlId::Dir1, Text::Name, static_cast<long>(rows)), L"sub");
 }
 
 // The result label speaks its text as its name, whatever the text is now.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 
 namespace {
 
@@ -174,59 +175,64 @@ TEST(Browsing, ADriveThatCannotBeOpenedIsNotReady)
     EXPECT_EQ(desk.file1Names(), std::vector<std::wstring>{L"a.mdl"});
 }
 
+// The window open in a folder of one model, with a drive letter free to be made while it is open, and what the
+// lists and Drive1 showed before it was.
+class DrivesComeAndGo : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder.model(L"stick\\on-stick.mdl", 12, 1);
+        folder.model(L"a.mdl", 12, 1);
+        desk.emplace(folder.path());
+        rows = Dir1Rows(*desk);
+        shown = desk->drive1Shown();
+        ASSERT_NE(shown, L"");
+        ASSERT_FALSE(Offers(*desk, drive.text()));
+        if (!drive.make(folder.at(L"stick")))
+            GTEST_SKIP() << "no drive can be made here";
+    }
+
+    // Nothing opened, nothing shown: the lists, Drive1 and Label4 as before.
+    void expectUnchanged(const std::wstring& label4) const
+    {
+        EXPECT_EQ(desk->drive1Shown(), shown);
+        EXPECT_EQ(Dir1Rows(*desk), rows);
+        EXPECT_EQ(desk->file1Names(), std::vector<std::wstring>{L"a.mdl"});
+        EXPECT_EQ(desk->label4(), label4);
+    }
+
+    TempFolder folder;
+    MadeDrive drive;
+    std::optional<Desk> desk;
+    std::vector<std::wstring> rows;
+    std::wstring shown;
+};
+
 // Drive1 reads the drives again each time it drops down: a drive made while the window is open is offered, one
 // removed is no longer offered, and the drive shown stays shown with nothing opened. (Wine's file calls do not
 // reach a drive made this way, so opening one is left to ChoosingADriveOpensItsRoot.)
-TEST(Browsing, TheDriveListFollowsDrivesAsItDropsDown)
+TEST_F(DrivesComeAndGo, OfferedFromTheNextDropDown)
 {
-    TempFolder folder;
-    folder.model(L"stick\\on-stick.mdl", 12, 1);
-    folder.model(L"a.mdl", 12, 1);
-    MadeDrive drive;
-    Desk desk(folder.path());
-    const std::vector<std::wstring> rows = Dir1Rows(desk);
-    const std::wstring shown = desk.drive1Shown();
-    ASSERT_NE(shown, L"");
-    ASSERT_FALSE(Offers(desk, drive.text()));
-    if (!drive.make(folder.at(L"stick")))
-        GTEST_SKIP() << "no drive can be made here";
-    EXPECT_FALSE(Offers(desk, drive.text())) << "read before it drops down";
-
-    desk.dropDownDrive1();
-    EXPECT_TRUE(Offers(desk, drive.text()));
-    EXPECT_EQ(desk.drive1Shown(), shown);
-    EXPECT_EQ(Dir1Rows(desk), rows) << "dropping down opened a folder";
+    EXPECT_FALSE(Offers(*desk, drive.text())) << "read before it drops down";
+    desk->dropDownDrive1();
+    EXPECT_TRUE(Offers(*desk, drive.text()));
+    expectUnchanged(L"");
 
     drive.remove();
-    desk.dropDownDrive1();
-    EXPECT_FALSE(Offers(desk, drive.text()));
-    EXPECT_EQ(desk.drive1Shown(), shown);
-    EXPECT_EQ(Dir1Rows(desk), rows);
-    EXPECT_EQ(desk.file1Names(), std::vector<std::wstring>{L"a.mdl"});
-    EXPECT_EQ(desk.label4(), L"");
+    desk->dropDownDrive1();
+    EXPECT_FALSE(Offers(*desk, drive.text()));
+    expectUnchanged(L"");
 }
 
 // A drive offered when the list dropped down and gone by the time it is chosen is not ready, as on Linux.
-TEST(Browsing, ADriveGoneSinceItWasOfferedIsNotReady)
+TEST_F(DrivesComeAndGo, GoneSinceItWasOfferedIsNotReady)
 {
-    TempFolder folder;
-    folder.model(L"stick\\on-stick.mdl", 12, 1);
-    folder.model(L"a.mdl", 12, 1);
-    MadeDrive drive;
-    Desk desk(folder.path());
-    const std::vector<std::wstring> rows = Dir1Rows(desk);
-    const std::wstring shown = desk.drive1Shown();
-    if (!drive.make(folder.at(L"stick")))
-        GTEST_SKIP() << "no drive can be made here";
-    desk.dropDownDrive1();
-    ASSERT_TRUE(Offers(desk, drive.text()));
+    desk->dropDownDrive1();
+    ASSERT_TRUE(Offers(*desk, drive.text()));
     drive.remove();
-
-    ASSERT_TRUE(desk.chooseDrive(drive.letter()));
-    EXPECT_EQ(desk.label4(), L"Not ready");
-    EXPECT_EQ(desk.drive1Shown(), shown);
-    EXPECT_EQ(Dir1Rows(desk), rows);
-    EXPECT_EQ(desk.file1Names(), std::vector<std::wstring>{L"a.mdl"});
+    ASSERT_TRUE(desk->chooseDrive(drive.letter()));
+    expectUnchanged(L"Not ready");
 }
 
 // EXIT ends the program at once, with text typed and not sent, writing nothing; so does a close request.
