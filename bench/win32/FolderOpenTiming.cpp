@@ -1,10 +1,11 @@
 // How long the Windows window takes to open a large folder, against one pass over its entries. Run by hand
 // under Wine on a folder that holds one subfolder only, the large one:
-//   folder_open_timing PARENT [RUNS]
+//   folder_open_timing PARENT [RUNS [PROGRAM]]
 // It prints, in ms, the median of RUNS (5 unless given) of: one bare pass of FindFirstFileExW/FindNextFileW
 // over the large folder and one fs::ReadFolder of it; the window made and shown with the large folder as the
 // current one; and the large folder opened from PARENT by a double-click on its row of Dir1, until the lists
-// have drawn it.
+// have drawn it. Given the program file, also from its start in the large folder and in PARENT until its
+// window shows.
 #include "ControlIds.h"
 #include "MainWindow.h"
 #include "MessageLoop.h"
@@ -75,6 +76,41 @@ std::wstring OnlySubfolder(const std::wstring& parent)
     return name;
 }
 
+// The ms from starting `program` in `folder` until its window shows; the program is then ended by its EXIT.
+double ProgramShows(const std::wstring& program, const std::wstring& folder)
+{
+    std::wstring commandLine = L"\"" + program + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    HWND shown = nullptr;
+    const double ms = Milliseconds([&] {
+        if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+                            &process))
+            return;
+        for (int i = 0; i < 20000 && shown == nullptr; ++i) {
+            for (HWND found = FindWindowW(L"vespran", nullptr); found != nullptr && shown == nullptr;
+                 found = FindWindowExW(nullptr, found, L"vespran", nullptr)) {
+                DWORD owner = 0;
+                GetWindowThreadProcessId(found, &owner);
+                if (owner == process.dwProcessId && IsWindowVisible(found))
+                    shown = found;
+            }
+            if (shown == nullptr)
+                Sleep(1);
+        }
+    });
+    if (process.hProcess == nullptr)
+        return -1;
+    if (shown != nullptr)
+        SendMessageW(GetDlgItem(shown, ControlId::Command1), BM_CLICK, 0, 0);
+    if (WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0)
+        TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return shown != nullptr ? ms : -1;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -87,7 +123,8 @@ int wmain(int argc, wchar_t** argv)
     const std::wstring parent = argv[1];
     const int runs = argc > 2 ? std::max(1, _wtoi(argv[2])) : 5;
     const std::wstring big = parent + L"\\" + OnlySubfolder(parent);
-    std::vector<double> pass, read, startIn, open;
+    const std::wstring program = argc > 3 ? argv[3] : L"";
+    std::vector<double> pass, read, startIn, open, programIn, programBeside;
     std::size_t entries = 0;
     for (int run = 0; run < runs; ++run) {
         pass.push_back(Milliseconds([&] { entries = OnePass(big); }));
@@ -113,11 +150,19 @@ int wmain(int argc, wchar_t** argv)
                          reinterpret_cast<LPARAM>(dir1));
             Pump(window);
         }));
+        if (!program.empty()) {
+            programIn.push_back(ProgramShows(program, big));
+            programBeside.push_back(ProgramShows(program, parent));
+        }
     }
     std::printf("entries %zu, runs %d (medians, ms)\n", entries, runs);
     std::printf("one pass over the folder  %8.1f\n", Median(pass));
     std::printf("one fs::ReadFolder        %8.1f\n", Median(read));
     std::printf("window made and shown in it %6.1f\n", Median(startIn));
     std::printf("folder opened from Dir1   %8.1f\n", Median(open));
+    if (!program.empty()) {
+        std::printf("program shows, started in it %5.1f\n", Median(programIn));
+        std::printf("program shows, started beside it %5.1f\n", Median(programBeside));
+    }
     return 0;
 }
