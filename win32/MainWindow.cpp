@@ -5,6 +5,7 @@
 #include "AccessibleName.h"
 #include "ControlIds.h"
 #include "TwipsToPixels.h"
+#include "TypeAhead.h"
 #include "WideText.h"
 #include "WindowFont.h"
 #include "WindowTable.h"
@@ -132,7 +133,9 @@ void MainWindow::createControls(HINSTANCE instance)
     // which is the system colour the table gives the buttons, so they need nothing more.
     constexpr DWORD Button = BS_PUSHBUTTON;
     // Lists that hold no names, drawn from the folder model (DirList.h, FileList.h).
-    constexpr DWORD List = LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_NODATA;
+    // They hand typed characters to the window (WM_CHARTOITEM), which finds the row from the model.
+    constexpr DWORD List =
+        LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_NODATA | LBS_WANTKEYBOARDINPUT;
     constexpr DWORD Label = SS_LEFT | SS_NOPREFIX;
     const std::wstring folder = WideFromUtf8(fs::CurrentFolder());
 
@@ -250,6 +253,19 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             return TRUE;
         }
         break;
+    case WM_CHARTOITEM: {
+        // -2: the list does nothing more with the character.
+        const auto list = reinterpret_cast<HWND>(lParam);
+        const auto selected = static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0));
+        const auto count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+        const auto typed = static_cast<wchar_t>(LOWORD(wParam));
+        int row = -1;
+        if (GetDlgCtrlID(list) == ControlId::Dir1)
+            row = RowTypedTo(typed, selected, count, [this](int at) { return Dir1.rowText(at); });
+        else if (GetDlgCtrlID(list) == ControlId::File1)
+            row = RowTypedTo(typed, selected, count, [this](int at) { return File1.rowText(at); });
+        return row >= 0 ? row : -2;
+    }
     case FolderReread:
         if (!ended_)
             FolderWatch_Reread();
