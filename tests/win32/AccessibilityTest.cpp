@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -109,6 +111,35 @@ TEST_F(Accessibility, Label4SpeaksItsText)
     ASSERT_TRUE(desk.click(L"a.mdl"));
     EXPECT_EQ(Spoken(desk, ControlId::Label4, Text::Name), desk.label4());
     EXPECT_NE(desk.label4(), L"");
+}
+
+// The windows whose client object told a screen reader its name changed, as the hook below hears it.
+std::vector<HWND> Renamed;
+
+void CALLBACK HearRename(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD)
+{
+    if (object == OBJID_CLIENT && child == CHILDID_SELF)
+        Renamed.push_back(window);
+}
+
+// Every new result reaches a screen reader as a change of Label4's name, which it then reads again.
+TEST_F(Accessibility, Label4ChangesReachAScreenReader)
+{
+    TempFolder folder;
+    folder.model(L"a.mdl", 12, 4321);
+    folder.model(L"b.mdl", 12, 99);
+    Desk desk(folder.path());
+    HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE, nullptr, &HearRename,
+                                         GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    ASSERT_NE(hook, nullptr);
+    Renamed.clear();
+    const HWND label4 = desk.control(ControlId::Label4);
+    const auto heard = [&] { return std::count(Renamed.begin(), Renamed.end(), label4); };
+    ASSERT_TRUE(desk.click(L"a.mdl"));
+    EXPECT_TRUE(desk.waitFor([&] { return heard() == 1; }, 2000)) << heard() << " changes heard";
+    ASSERT_TRUE(desk.click(L"b.mdl"));
+    EXPECT_TRUE(desk.waitFor([&] { return heard() == 2; }, 2000)) << heard() << " changes heard";
+    UnhookWinEvent(hook);
 }
 
 } // namespace
