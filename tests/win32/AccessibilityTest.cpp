@@ -1,6 +1,6 @@
 // What a screen reader hears from the real Windows window: the name and the description of each control, asked
 // of the control's object as a screen reader asks for it (AccessibleObjectFromWindow, IAccessible), and the
-// rows of the lists by their names.
+// rows of the lists by their names; and each new result announced as a change of Label4's name.
 #include "Desk.h"
 
 #include "ControlIds.h"
