@@ -93,6 +93,8 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override
     {
+        if (IsSelf(child) && spoken_->value && IsWindow(control_))
+            return Give(spoken_->value(), value);
         return standard_->get_accValue(child, value);
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override

@@ -16,6 +16,8 @@ struct Spoken
     std::wstring description; // empty: none
     // The text of row `row` (from 0) of a list whose rows the list box itself does not hold; null when it does.
     std::function<std::wstring(long row)> rowName;
+    // The control's value now; null: the system's own (which Wine does not give for a drop-down).
+    std::function<std::wstring()> value;
 };
 
 // Makes `control` speak as `spoken` says for as long as it lives.

@@ -185,15 +185,16 @@ void MainWindow::createControls(HINSTANCE instance)
 // for what it is, as every drop-down here is, and speaks the shown drive as its value.
 void MainWindow::SetUpAccessibility()
 {
-    SpeakAs(GetDlgItem(window_, ControlId::Drive1), {WideFromUtf8(layout::spoken::Drive1Name), {}, {}});
+    HWND drive1 = GetDlgItem(window_, ControlId::Drive1);
+    SpeakAs(drive1, {WideFromUtf8(layout::spoken::Drive1Name), {}, {}, [drive1] { return WideControlText(drive1); }});
     // The lists hold no texts of their own, so their rows are named by what they show.
     SpeakAs(GetDlgItem(window_, ControlId::Dir1),
-            {WideFromUtf8(layout::spoken::Dir1Name), {}, [this](long row) { return Dir1.rowText(row); }});
+            {WideFromUtf8(layout::spoken::Dir1Name), {}, [this](long row) { return Dir1.rowText(row); }, {}});
     SpeakAs(GetDlgItem(window_, ControlId::File1),
-            {WideFromUtf8(layout::spoken::File1Name), {}, [this](long row) { return File1.rowText(row); }});
-    SpeakAs(Text1, {WideFromUtf8(layout::Label2.text), {}, {}});
+            {WideFromUtf8(layout::spoken::File1Name), {}, [this](long row) { return File1.rowText(row); }, {}});
+    SpeakAs(Text1, {WideFromUtf8(layout::Label2.text), {}, {}, {}});
     // A fixed name would hide the result's text, so the result label is only described.
-    SpeakAs(GetDlgItem(window_, ControlId::Label4), {{}, WideFromUtf8(layout::spoken::Label4Description), {}});
+    SpeakAs(GetDlgItem(window_, ControlId::Label4), {{}, WideFromUtf8(layout::spoken::Label4Description), {}, {}});
 }
 
 void MainWindow::show(int showCommand)

@@ -1,6 +1,7 @@
 // What a screen reader hears from the real Windows window: the name and the description of each control, asked
 // of the control's object as a screen reader asks for it (AccessibleObjectFromWindow, IAccessible), and the
-// rows of the lists by their names; and each new result announced as a change of Label4's name.
+// rows of the lists by their names, the drive list's value; and each new result announced as a change of
+// Label4's name.
 #include "Desk.h"
 
 #include "ControlIds.h"
@@ -36,7 +37,8 @@ IAccessible* ObjectOf(const Desk& desk, int id)
 enum class Text
 {
     Name,
-    Description
+    Description,
+    Value
 };
 
 // The control's or its row's name or description; "(none)" when the object gives none.
@@ -50,8 +52,9 @@ std::wstring Spoken(const Desk& desk, int id, Text text, long child = CHILDID_SE
     which.vt = VT_I4;
     which.lVal = child;
     BSTR said = nullptr;
-    const HRESULT result =
-        text == Text::Name ? object->get_accName(which, &said) : object->get_accDescription(which, &said);
+    const HRESULT result = text == Text::Name          ? object->get_accName(which, &said)
+                           : text == Text::Description ? object->get_accDescription(which, &said)
+                                                       : object->get_accValue(which, &said);
     object->Release();
     std::wstring spoken = result == S_OK && said != nullptr ? std::wstring(said, SysStringLen(said)) : L"(none)";
     SysFreeString(said);
@@ -100,6 +103,15 @@ TEST_F(Accessibility, TheListsRowsAreNamedByWhatTheyShow)
     EXPECT_EQ(Spoken(desk, ControlId::Dir1, Text::Name, 1), folder.path().root_path().wstring());
     const auto rows = SendMessageW(desk.control(ControlId::Dir1), LB_GETCOUNT, 0, 0);
     EXPECT_EQ(Spoken(desk, ControlId::Dir1, Text::Name, static_cast<long>(rows)), L"sub");
+}
+
+// The drive list is named for what it is, and speaks the drive it shows as its value.
+TEST_F(Accessibility, Drive1SpeaksTheShownDriveAsItsValue)
+{
+    TempFolder folder;
+    Desk desk(folder.path());
+    ASSERT_NE(desk.drive1Shown(), L"");
+    EXPECT_EQ(Spoken(desk, ControlId::Drive1, Text::Value), desk.drive1Shown());
 }
 
 // The result label speaks its text as its name, whatever the text is now.
