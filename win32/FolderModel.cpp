@@ -60,10 +60,11 @@ bool FolderModel::takeReread()
     if (readOpening_ != openings_)
         return false;
     const bool again = std::exchange(readAgain_, false);
-    if (fresh)
-        contents_.replace(std::move(*fresh));
+    // A folder that can no longer be read (it went, or its drive did) lists nothing, as one that could not be
+    // opened would.
+    contents_.replace(fresh ? std::move(*fresh) : fs::FolderEntries{});
     // What changed during the read may have come too late for it.
     if (again)
         startReread();
-    return fresh.has_value();
+    return true;
 }

@@ -39,8 +39,8 @@ public:
     // read of the whole folder when the watch lost count.
     std::vector<fs::FolderContents::RowChange> takeChanges();
 
-    // The posted message came: puts the fresh read in place of the lists; false when it was of a folder that
-    // has been opened again since, or could not be read.
+    // The posted message came: puts the fresh read in place of the lists, or nothing when the folder could not
+    // be read; false when it was of a folder that has been opened again since.
     bool takeReread();
 
 private:

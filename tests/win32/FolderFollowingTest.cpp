@@ -163,6 +163,23 @@ TEST_P(Burst, EndsAsTheFolderIs)
 INSTANTIATE_TEST_SUITE_P(CountedOrLost, Burst, testing::Values(300, 2000),
                          [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "Models"; });
 
+// The open folder removed with all in it: the lists show nothing in it and the display is cleared.
+TEST(Following, TheOpenFolderGoneListsNothing)
+{
+    TempFolder folder;
+    folder.model(L"sub\\inner.mdl", 12, 7);
+    std::filesystem::create_directories(folder.at(L"sub\\deeper"));
+    Desk desk(folder.path());
+    ASSERT_TRUE(desk.openFolder(L"sub"));
+    ASSERT_TRUE(desk.click(L"inner.mdl"));
+    ASSERT_EQ(desk.label4(), L"7");
+
+    std::filesystem::remove_all(folder.at(L"sub"));
+    EXPECT_TRUE(desk.waitFor([&] { return desk.file1Names().empty() && Subfolders(desk).empty(); }));
+    EXPECT_EQ(desk.label4(), L"");
+    EXPECT_FALSE(desk.text1Enabled());
+}
+
 // Another folder opened: the one left is no longer followed, and the new one is.
 TEST(Following, OnlyTheOpenFolderIsFollowed)
 {
