@@ -38,7 +38,9 @@ public:
         Kind kind;
         std::string name; // empty for Lost
     };
-    // The changes reported since the last call, in the order they happened, without waiting for any.
+    // The changes reported since the last call, in the order they happened, without waiting for any. Where the
+    // folder itself went (removed, moved away, its file system unmounted) a Lost ends them and nothing is
+    // followed any more: the caller opens the folder afresh.
     std::vector<Change> take();
 
 private:

@@ -1,0 +1,105 @@
+#include "FolderWatch.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace fs {
+namespace {
+
+// The entries coming and going, and the folder itself going. Attribute changes are left out: they change no
+// entry's name or kind, and a folder being written to would report one for every write.
+constexpr std::uint32_t WatchedEvents =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+
+// The watch is gone or follows the folder to a name that is not the one shown.
+constexpr std::uint32_t FolderWent = IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_IGNORED;
+
+} // namespace
+
+// One inotify instance for the watch's lifetime, and the one watch on the followed folder (-1: none).
+struct FolderWatch::System
+{
+    int instance = -1;
+    int watch = -1;
+};
+
+FolderWatch::FolderWatch() : system_(new System) {}
+
+FolderWatch::~FolderWatch()
+{
+    if (system_->instance >= 0)
+        close(system_->instance);
+    delete system_;
+}
+
+bool FolderWatch::follow(const std::string& folder)
+{
+    stop();
+    if (system_->instance < 0) {
+        system_->instance = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (system_->instance < 0)
+            return false;
+    }
+    system_->watch = inotify_add_watch(system_->instance, folder.c_str(), WatchedEvents);
+    return system_->watch >= 0;
+}
+
+void FolderWatch::stop()
+{
+    // The events the old watch had queued stay in the instance; take() passes them over by their descriptor,
+    // which the kernel does not hand out again soon.
+    if (system_->watch >= 0)
+        inotify_rm_watch(system_->instance, system_->watch);
+    system_->watch = -1;
+}
+
+bool FolderWatch::following() const
+{
+    return system_->watch >= 0;
+}
+
+std::intptr_t FolderWatch::waitable() const
+{
+    return following() ? system_->instance : -1;
+}
+
+std::vector<FolderWatch::Change> FolderWatch::take()
+{
+    std::vector<Change> changes;
+    if (system_->instance < 0)
+        return changes;
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = read(system_->instance, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        for (const char* at = buffer; at < buffer + got;) {
+            inotify_event event;
+            std::memcpy(&event, at, sizeof event);
+            const char* name = at + sizeof event;
+            at += sizeof event + event.len;
+            if ((event.mask & IN_Q_OVERFLOW) != 0) {
+                if (following())
+                    changes.push_back({Change::Kind::Lost, {}});
+                continue;
+            }
+            if (!following() || event.wd != system_->watch)
+                continue;
+            if ((event.mask & FolderWent) != 0) {
+                changes.push_back({Change::Kind::Lost, {}});
+                stop();
+            } else if (event.len > 0 && (event.mask & (IN_CREATE | IN_MOVED_TO)) != 0) {
+                changes.push_back({Change::Kind::Came, std::string(name, strnlen(name, event.len))});
+            } else if (event.len > 0 && (event.mask & (IN_DELETE | IN_MOVED_FROM)) != 0) {
+                changes.push_back({Change::Kind::Went, std::string(name, strnlen(name, event.len))});
+            }
+        }
+    }
+    return changes;
+}
+
+} // namespace fs

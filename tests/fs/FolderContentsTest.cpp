@@ -1,0 +1,236 @@
+// The open folder's lists kept in step with its watch on real files: each change gives the rows a list must
+// insert or remove, and leaves the lists as a fresh read of the folder sorts them.
+#include "FolderContents.h"
+#include "TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace fs {
+
+bool operator==(const FolderContents::RowChange& a, const FolderContents::RowChange& b)
+{
+    return a.list == b.list && a.inserted == b.inserted && a.row == b.row;
+}
+
+void PrintTo(const FolderContents::RowChange& row, std::ostream* out)
+{
+    *out << (row.inserted ? "insert " : "remove ")
+         << (row.list == FolderContents::RowChange::List::Folders ? "folder" : "file") << " row " << row.row;
+}
+
+} // namespace fs
+
+namespace {
+
+using Row = fs::FolderContents::RowChange;
+using List = Row::List;
+
+std::vector<std::string> Names(const fs::NameList& list)
+{
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        names.emplace_back(list[i]);
+    return names;
+}
+
+// What the lists must show: the folder read afresh and sorted.
+void ExpectListsAsRead(const fs::FolderContents& contents)
+{
+    std::optional<fs::FolderEntries> read = fs::ReadFolder(contents.path());
+    ASSERT_TRUE(read);
+    read->folders.sortCaseless();
+    read->files.sortCaseless();
+    EXPECT_EQ(Names(contents.folders()), Names(read->folders));
+    EXPECT_EQ(Names(contents.files()), Names(read->files));
+}
+
+// The open folder holds the folders "b-dir" and "d-dir", the models "b.mdl" and "d.mdl" and "notes.txt".
+class OpenFolder : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        tree.folder("b-dir");
+        tree.folder("d-dir");
+        tree.file("b.mdl");
+        tree.file("d.mdl");
+        tree.file("notes.txt");
+        tree.folder("elsewhere");
+        ASSERT_TRUE(contents.open(tree.root()));
+    }
+
+    TempTree tree;
+    fs::FolderContents contents;
+};
+
+TEST_F(OpenFolder, ShowsTheFolderSorted)
+{
+    EXPECT_EQ(contents.path(), tree.root());
+    EXPECT_EQ(Names(contents.folders()), (std::vector<std::string>{"b-dir", "d-dir", "elsewhere"}));
+    EXPECT_EQ(Names(contents.files()), (std::vector<std::string>{"b.mdl", "d.mdl"}));
+    EXPECT_TRUE(contents.watch().following());
+}
+
+struct ChangeCase
+{
+    const char* what;
+    std::function<void(const TempTree&)> change;
+    std::vector<Row> rows;
+};
+
+void PrintTo(const ChangeCase& row, std::ostream* out)
+{
+    *out << row.what;
+}
+
+class ChangesApplied : public OpenFolder, public testing::WithParamInterface<ChangeCase>
+{
+};
+
+TEST_P(ChangesApplied, GiveTheRowsAndLeaveTheListsAsTheFolderIs)
+{
+    GetParam().change(tree);
+
+    const fs::FolderContents::Applied applied = contents.apply(contents.watch().take());
+
+    EXPECT_FALSE(applied.lost);
+    EXPECT_EQ(applied.rows, GetParam().rows);
+    ExpectListsAsRead(contents);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChangesApplied,
+    testing::Values(
+        ChangeCase{"model made", [](const TempTree& t) { t.file("c.mdl"); }, {{List::Files, true, 1}}},
+        ChangeCase{"model in capitals made", [](const TempTree& t) { t.file("A.MDL"); }, {{List::Files, true, 0}}},
+        ChangeCase{"other file made", [](const TempTree& t) { t.file("c.txt"); }, {}},
+        ChangeCase{"hidden model made", [](const TempTree& t) { t.file(".c.mdl"); }, {}},
+        ChangeCase{"folder made", [](const TempTree& t) { t.folder("c-dir"); }, {{List::Folders, true, 1}}},
+        ChangeCase{
+            "folder named like a model made", [](const TempTree& t) { t.folder("c.mdl"); }, {{List::Folders, true, 1}}},
+        ChangeCase{"link to a folder made",
+                   [](const TempTree& t) { t.link("a-link", t.at("d-dir")); },
+                   {{List::Folders, true, 0}}},
+        ChangeCase{"link to a model made",
+                   [](const TempTree& t) { t.link("a.mdl", t.at("d.mdl")); },
+                   {{List::Files, true, 0}}},
+        ChangeCase{"dangling link made", [](const TempTree& t) { t.link("e.mdl", t.at("nowhere.mdl")); }, {}},
+        ChangeCase{"model removed", [](const TempTree& t) { t.remove("d.mdl"); }, {{List::Files, false, 1}}},
+        ChangeCase{"folder removed", [](const TempTree& t) { t.remove("b-dir"); }, {{List::Folders, false, 0}}},
+        ChangeCase{"other file removed", [](const TempTree& t) { t.remove("notes.txt"); }, {}},
+        ChangeCase{
+            "renamed .mdl to .txt", [](const TempTree& t) { t.rename("b.mdl", "b.txt"); }, {{List::Files, false, 0}}},
+        ChangeCase{"renamed .txt to .mdl",
+                   [](const TempTree& t) { t.rename("notes.txt", "notes.mdl"); },
+                   {{List::Files, true, 2}}},
+        ChangeCase{"model renamed to another place in the list",
+                   [](const TempTree& t) { t.rename("b.mdl", "z.mdl"); },
+                   {{List::Files, false, 0}, {List::Files, true, 1}}},
+        ChangeCase{"folder moved out",
+                   [](const TempTree& t) { t.rename("d-dir", "elsewhere/d-dir"); },
+                   {{List::Folders, false, 1}}},
+        // The second came for a name the list holds already: a file put over the model.
+        ChangeCase{"came twice",
+                   [](const TempTree& t) {
+                       t.file("c.mdl");
+                       t.file("c.part");
+                       t.rename("c.part", "c.mdl");
+                   },
+                   {{List::Files, true, 1}}},
+        ChangeCase{"made and removed before the changes were taken",
+                   [](const TempTree& t) {
+                       t.file("c.mdl");
+                       t.remove("c.mdl");
+                   },
+                   {}},
+        ChangeCase{"model replaced by a folder of its name",
+                   [](const TempTree& t) {
+                       t.remove("d.mdl");
+                       t.folder("d.mdl");
+                   },
+                   {{List::Files, false, 1}, {List::Folders, true, 2}}},
+        ChangeCase{"several made in one go",
+                   [](const TempTree& t) {
+                       t.file("z.mdl");
+                       t.file("a.mdl");
+                       t.folder("a-dir");
+                   },
+                   {{List::Files, true, 2}, {List::Files, true, 0}, {List::Folders, true, 0}}}));
+
+TEST_F(OpenFolder, LostStopsApplyingTheRest)
+{
+    using Change = fs::FolderWatch::Change;
+    tree.file("a.mdl");
+    tree.file("c.mdl");
+    const fs::FolderContents::Applied applied =
+        contents.apply({{Change::Kind::Came, "a.mdl"}, {Change::Kind::Lost, {}}, {Change::Kind::Came, "c.mdl"}});
+    EXPECT_TRUE(applied.lost);
+    EXPECT_EQ(applied.rows, (std::vector<Row>{{List::Files, true, 0}}));
+    EXPECT_EQ(Names(contents.files()), (std::vector<std::string>{"a.mdl", "b.mdl", "d.mdl"}));
+}
+
+TEST_F(OpenFolder, ANameNoLongerThereChangesNothing)
+{
+    using Change = fs::FolderWatch::Change;
+    const fs::FolderContents::Applied applied =
+        contents.apply({{Change::Kind::Came, "gone.mdl"}, {Change::Kind::Went, "gone.mdl"}});
+    EXPECT_FALSE(applied.lost);
+    EXPECT_TRUE(applied.rows.empty());
+    ExpectListsAsRead(contents);
+}
+
+TEST(FolderContents, TheOpenFolderMovedAwayIsLost)
+{
+    TempTree tree;
+    tree.folder("open");
+    tree.file("open/a.mdl");
+    fs::FolderContents contents;
+    ASSERT_TRUE(contents.open(tree.at("open")));
+    tree.rename("open", "moved");
+    const fs::FolderContents::Applied applied = contents.apply(contents.watch().take());
+    EXPECT_TRUE(applied.lost);
+    EXPECT_TRUE(applied.rows.empty());
+    EXPECT_FALSE(contents.watch().following());
+    EXPECT_EQ(Names(contents.files()), std::vector<std::string>{"a.mdl"});
+}
+
+TEST_F(OpenFolder, AFolderThatCannotBeReadLeavesTheOpenOneAndItsWatch)
+{
+    EXPECT_FALSE(contents.open(tree.at("missing")));
+    EXPECT_FALSE(contents.open(tree.at("notes.txt")));
+    EXPECT_EQ(contents.path(), tree.root());
+    EXPECT_EQ(Names(contents.files()), (std::vector<std::string>{"b.mdl", "d.mdl"}));
+    tree.file("c.mdl");
+    EXPECT_EQ(contents.apply(contents.watch().take()).rows, (std::vector<Row>{{List::Files, true, 1}}));
+}
+
+TEST_F(OpenFolder, AnotherFolderOpenedIsFollowedInstead)
+{
+    tree.file("elsewhere/x.mdl");
+    ASSERT_TRUE(contents.open(tree.at("elsewhere")));
+    EXPECT_EQ(Names(contents.files()), std::vector<std::string>{"x.mdl"});
+    tree.file("c.mdl");
+    tree.file("elsewhere/a.mdl");
+    EXPECT_EQ(contents.apply(contents.watch().take()).rows, (std::vector<Row>{{List::Files, true, 0}}));
+    ExpectListsAsRead(contents);
+}
+
+TEST_F(OpenFolder, ReplaceSortsAFreshRead)
+{
+    fs::FolderEntries entries;
+    for (const char* name : {"z.mdl", "B.mdl", "a.mdl"})
+        entries.files.append(name);
+    entries.folders.append("Only");
+    contents.replace(std::move(entries));
+    EXPECT_EQ(Names(contents.folders()), std::vector<std::string>{"Only"});
+    EXPECT_EQ(Names(contents.files()), (std::vector<std::string>{"a.mdl", "B.mdl", "z.mdl"}));
+    EXPECT_EQ(contents.path(), tree.root());
+}
+
+} // namespace
