@@ -21,7 +21,7 @@ std::string PathFromWide(std::wstring_view wide);
 // the \\?\ form, "\\?\C:\..." or "\\?\UNC\server\share\...", which Windows takes as written and at any
 // length. Nothing is lost on the way: a component's dots and blanks at its end stay, and CON, NUL or COM1 name
 // a file like any other name. A path in the device namespace ("\\.\NUL", "\\.\pipe\...") names a device on
-// purpose and is kept as it is.
+// purpose and is kept as it is; an empty path stays empty and names nothing.
 std::wstring SystemPath(std::string_view path);
 
 } // namespace fs

@@ -1,6 +1,7 @@
 // The folder watch on Windows, on real folders: the name of each entry made, removed, renamed or moved in and
 // out comes as it happened; more changes than the watch holds come as Lost; the folder followed is the one
 // named, also where the plain form would name its neighbour, and at any depth.
+#include "FolderContents.h"
 #include "FolderWatch.h"
 #include "LongFormFiles.h"
 #include "WidePath.h"
@@ -206,6 +207,36 @@ TEST_F(FolderWatchWindowsTest, StopAndFollowAnother)
     EXPECT_EQ(watch.waitable(), 0);
     File(L"b\\after-stop.mdl");
     EXPECT_TRUE(watch.take().empty());
+}
+
+std::vector<std::string> Names(const fs::NameList& list)
+{
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        names.emplace_back(list[i]);
+    return names;
+}
+
+// The open folder's lists, read and then kept in step by the watch's names, for a folder the plain form would
+// take for its neighbour.
+TEST_F(FolderWatchWindowsTest, ContentsOfTheFolderNamedFollowIt)
+{
+    File(L"t\\in-t.mdl");
+    File(L"t.\\m.mdl");
+    fs::FolderContents contents;
+    ASSERT_TRUE(contents.open(Text(L"t.")));
+    EXPECT_EQ(Names(contents.files()), std::vector<std::string>{"m.mdl"});
+    EXPECT_TRUE(contents.folders().empty());
+
+    File(L"t\\other.mdl");
+    File(L"t.\\con.mdl");
+    Folder(L"t.\\sub.");
+    ASSERT_TRUE(::DeleteFileW(LongForm(At(L"t.\\m.mdl")).c_str())) << ::GetLastError();
+    const fs::FolderContents::Applied applied = contents.apply(TakeCount(contents.watch(), 3));
+    EXPECT_FALSE(applied.lost);
+    EXPECT_EQ(applied.rows.size(), 3u);
+    EXPECT_EQ(Names(contents.files()), std::vector<std::string>{"con.mdl"});
+    EXPECT_EQ(Names(contents.folders()), std::vector<std::string>{"sub."});
 }
 
 } // namespace

@@ -186,4 +186,25 @@ TEST_F(FolderWindowsTest, KindOfEachEntry)
     EXPECT_EQ(fs::KindOf(At(Deep()), "in-deep.mdl"), fs::EntryKind::RegularFile);
 }
 
+// A link to a folder is listed and known as a folder, and a link to a model as a file, as their targets are.
+TEST_F(FolderWindowsTest, LinksAreWhatTheyLeadTo)
+{
+    Folder(L"target.");
+    File(L"model.mdl");
+    const DWORD unprivileged = 0x2; // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE, for a machine in developer mode
+    if (!::CreateSymbolicLinkW(LongForm(scratch_.path() / L"to-folder").c_str(), L"target.",
+                               SYMBOLIC_LINK_FLAG_DIRECTORY | unprivileged) ||
+        !::CreateSymbolicLinkW(LongForm(scratch_.path() / L"to-model.mdl").c_str(), L"model.mdl", unprivileged))
+        GTEST_SKIP() << "no symbolic link can be made here (error " << ::GetLastError() << ")";
+    // Wine says it made them and makes nothing.
+    if (::GetFileAttributesW(LongForm(scratch_.path() / L"to-folder").c_str()) == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "the symbolic links made here are not there";
+    const auto entries = fs::ReadFolder(At());
+    ASSERT_TRUE(entries);
+    EXPECT_EQ(Names(entries->folders), (std::vector<std::string>{"target.", "to-folder"}));
+    EXPECT_EQ(Names(entries->files), (std::vector<std::string>{"model.mdl", "to-model.mdl"}));
+    EXPECT_EQ(fs::KindOf(At(), "to-folder"), fs::EntryKind::Folder);
+    EXPECT_EQ(fs::KindOf(At(), "to-model.mdl"), fs::EntryKind::RegularFile);
+}
+
 } // namespace

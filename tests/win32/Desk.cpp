@@ -1,12 +1,11 @@
 #include "Desk.h"
 
 #include "ControlIds.h"
+#include "LongFormFiles.h"
 #include "MessageLoop.h"
 #include "SampleModels.h"
 #include "WideText.h"
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace stdfs = std::filesystem;
@@ -38,31 +37,30 @@ TempFolder::TempFolder()
     static int made = 0;
     path_ = stdfs::temp_directory_path() /
             (L"vespran-win32-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++made));
-    stdfs::remove_all(path_);
-    stdfs::create_directories(path_);
+    longform::RemoveTree(path_);
+    longform::MakeFolders(stdfs::temp_directory_path(), path_);
 }
 
 TempFolder::~TempFolder()
 {
     // The window may still hold the folder as the process's current one.
     SetCurrentDirectoryW(stdfs::temp_directory_path().c_str());
-    std::error_code ignored;
-    stdfs::remove_all(path_, ignored);
+    longform::RemoveTree(path_);
 }
 
 stdfs::path TempFolder::model(const std::wstring& relative, std::int32_t marker, std::int32_t distance,
                               std::int64_t length) const
 {
     const stdfs::path file = at(relative);
-    stdfs::create_directories(file.parent_path());
-    samples::WriteSampleModel(file, marker, distance, length);
+    longform::MakeFolders(path_, file.parent_path());
+    samples::WriteSampleModel(longform::LongForm(file), marker, distance, length);
     return file;
 }
 
 std::string WrongBytes(const stdfs::path& file, std::int32_t marker, std::int32_t distance, std::int64_t length)
 {
     std::error_code error;
-    if (!stdfs::is_regular_file(file, error))
+    if (!stdfs::is_regular_file(longform::LongForm(file), error))
         return "no file " + file.string();
     return Difference(ReadBytes(file), samples::SampleBytes(marker, distance, length));
 }
@@ -236,8 +234,7 @@ bool Desk::openFolder(const std::wstring& text, bool byEnter)
 
 std::vector<std::uint8_t> ReadBytes(const stdfs::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return longform::ReadFile(file);
 }
 
 std::string WrongWrite(const std::vector<std::uint8_t>& before, const stdfs::path& file, std::int32_t written)

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+// A fresh folder under the system's temporary folder, removed with everything in it at the end. Its models
+// are made and read through the long form, so that their paths may hold any name at any depth.
 class TempFolder
 {
 public:
@@ -25,7 +26,8 @@ public:
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path at(const std::wstring& relative) const { return path_ / relative; }
 
-    // A sample model of `length` bytes at `relative`, folders created as needed.
+    // A sample model of `length` bytes at `relative`, folders created as needed: "t.\\m.mdl" is a model in the
+    // folder "t.", not in "t".
     std::filesystem::path model(const std::wstring& relative, std::int32_t marker, std::int32_t distance,
                                 std::int64_t length = 8192) const;
 
