@@ -43,29 +43,13 @@ OVERLAPPED At(std::int64_t offset)
     return position;
 }
 
-// Windows turns a path of MAX_PATH characters or more away unless it comes in the \\?\ form, which must be
-// a full path with backslashes alone: GetFullPathNameW makes that of any path, as the shorter ones are read.
-std::wstring SystemPath(const std::string& path)
-{
-    const std::wstring wide = WideFromPath(path);
-    if (wide.size() < MAX_PATH || wide.starts_with(L"\\\\?\\") || wide.starts_with(L"\\\\.\\"))
-        return wide;
-    const DWORD room = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-    std::wstring full(room, L'\0');
-    const DWORD length = ::GetFullPathNameW(wide.c_str(), room, full.data(), nullptr);
-    if (length == 0 || length >= room)
-        return wide;
-    full.resize(length);
-    if (full.starts_with(L"\\\\"))
-        return L"\\\\?\\UNC\\" + full.substr(2); // \\server\share\...
-    return L"\\\\?\\" + full;
-}
-
 } // namespace
 
 std::variant<SystemFile, FileFailure> SystemFile::Open(const std::string& path, Access access)
 {
-    const std::wstring name = SystemPath(path);
+    // The long form, so that the path is the file a listing gave, at any length: con.mdl is no device, and
+    // t.\a.mdl is not t\a.mdl.
+    const std::wstring name = fs::SystemPath(path);
     const DWORD wanted = access == Access::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
     // Other programs go on reading, writing, renaming and deleting the file while it is open here.
     // OPEN_EXISTING: a model deleted since it was inspected must not come back as a new file.

@@ -1,37 +1,15 @@
 #include "DirList.h"
 
 #include "ControlIds.h"
-#include "FolderEntries.h"
+#include "Path.h"
+#include "WideText.h"
+#include "WindowFont.h"
 
 #include <algorithm>
 #include <commctrl.h>
 #include <shellapi.h>
 
 namespace {
-
-// The length of the root of `path`: "C:\" or "\\server\share\".
-std::size_t RootLength(const std::wstring& path)
-{
-    if (path.size() >= 2 && path[0] == L'\\' && path[1] == L'\\') {
-        std::size_t end = path.find(L'\\', 2);
-        end = end == std::wstring::npos ? path.size() : path.find(L'\\', end + 1);
-        return end == std::wstring::npos ? path.size() : end + 1;
-    }
-    return path.size() >= 3 && path[1] == L':' ? 3 : path.size();
-}
-
-// The full path of `path`, without a "\" at its end unless it is a root.
-std::wstring FullPath(const std::wstring& path)
-{
-    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (size == 0)
-        return {};
-    std::wstring full(size, L'\0');
-    full.resize(GetFullPathNameW(path.c_str(), size, full.data(), nullptr));
-    while (full.size() > RootLength(full) && full.back() == L'\\')
-        full.pop_back();
-    return full;
-}
 
 // The shell's small folder picture; where the shell has no stock icon for it (Wine's has none), the same
 // picture from the shell's own file, where it is icon 3 (closed) or 4 (open).
@@ -56,32 +34,27 @@ DirList::~DirList()
             DestroyIcon(icon);
 }
 
-void DirList::attach(HWND listBox, const std::wstring& folder)
+void DirList::attach(HWND listBox, FolderModel& model, const std::wstring& folder)
 {
     list_ = listBox;
+    model_ = &model;
     // Fetched once: the shell looks them up in its image lists.
     openIcon_ = StockIcon(SIID_FOLDEROPEN, 4);
     closedIcon_ = StockIcon(SIID_FOLDER, 3);
     SetWindowSubclass(list_, &DirList::KeyProc, 0, reinterpret_cast<DWORD_PTR>(this));
 
-    HDC dc = GetDC(list_);
-    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(list_, WM_GETFONT, 0, 0)));
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, old);
-    ReleaseDC(list_, dc);
-    const int height = std::max<int>(metrics.tmHeight, GetSystemMetrics(SM_CYSMICON)) + 2;
+    const int height = std::max<int>(LineHeight(list_), GetSystemMetrics(SM_CYSMICON)) + 2;
     SendMessageW(list_, LB_SETITEMHEIGHT, 0, height);
 
-    const std::wstring full = FullPath(folder);
+    const std::string full = fs::FullPath(Utf8FromWide(folder), fs::CurrentFolder());
     if (!openFolder(full))
-        openFolder(full.substr(0, RootLength(full)));
+        openFolder(full.substr(0, fs::RootLength(full)));
 }
 
 bool DirList::setPath(const std::wstring& path)
 {
-    const std::wstring folder = FullPath(path);
-    const bool changed = folder != path_;
+    const std::string folder = fs::FullPath(Utf8FromWide(path), fs::CurrentFolder());
+    const bool changed = folder != model_->path();
     if (folder.empty() || !openFolder(folder))
         return false;
     if (changed)
@@ -94,49 +67,111 @@ void DirList::openHighlighted()
 {
     const int row = static_cast<int>(SendMessageW(list_, LB_GETCURSEL, 0, 0));
     if (row >= 0)
-        setPath(rowPath(row));
+        setPath(WideFromUtf8(rowPath(row)));
 }
 
-bool DirList::openFolder(const std::wstring& folder)
+bool DirList::openFolder(const std::string& folder)
 {
-    auto subfolders = entries::ReadFolder(folder, entries::EntryKind::Folder);
-    if (!subfolders)
+    if (!model_->open(folder))
         return false;
-    entries::SortCaseless(*subfolders);
-
-    const std::size_t root = RootLength(folder);
+    const std::size_t root = fs::RootLength(folder);
     std::vector<std::size_t> ancestorEnds{root};
-    std::vector<std::wstring> texts{folder.substr(0, root)};
     for (std::size_t at = root; at < folder.size();) {
-        std::size_t end = folder.find(L'\\', at);
-        if (end == std::wstring::npos)
+        std::size_t end = folder.find(fs::Separator, at);
+        if (end == std::string::npos)
             end = folder.size();
         ancestorEnds.push_back(end);
-        texts.push_back(folder.substr(at, end - at));
         at = end + 1;
     }
-
-    path_ = folder;
+    path_ = WideFromUtf8(folder);
     ancestorEnds_ = std::move(ancestorEnds);
-    subfolders_ = std::move(*subfolders);
-    // Drawn once, when every row is in.
-    SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
-    SendMessageW(list_, LB_RESETCONTENT, 0, 0);
-    for (const std::wstring& text : texts)
-        SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    for (const std::wstring& name : subfolders_)
-        SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
-    SendMessageW(list_, LB_SETCURSEL, openRowIndex(), 0);
-    SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(list_, nullptr, TRUE);
+    showRows(openRowIndex());
     return true;
 }
 
-std::wstring DirList::rowPath(int row) const
+// Every row anew, with `highlighted` highlighted: the list box learns only how many rows there are.
+void DirList::showRows(int highlighted)
+{
+    SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(list_, LB_RESETCONTENT, 0, 0);
+    SendMessageW(list_, LB_SETCOUNT, static_cast<WPARAM>(openRowIndex() + 1) + model_->folders().size(), 0);
+    SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(highlighted), 0);
+    SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list_, nullptr, TRUE);
+}
+
+std::wstring DirList::rowText(int row) const
+{
+    if (row < 0)
+        return {};
+    const std::string& folder = model_->path();
+    if (row <= openRowIndex()) {
+        const std::size_t end = ancestorEnds_[static_cast<std::size_t>(row)];
+        const std::size_t start = row == 0 ? 0 : ancestorEnds_[static_cast<std::size_t>(row) - 1];
+        // Each folder's name without the separator before it; the root as it is written, separator and all.
+        const std::size_t skip = row <= 1 ? 0 : 1;
+        return WideFromUtf8(std::string_view(folder).substr(start + skip, end - start - skip));
+    }
+    const auto subfolder = static_cast<std::size_t>(row - openRowIndex() - 1);
+    return subfolder < model_->folders().size() ? WideFromUtf8(model_->folders()[subfolder]) : std::wstring();
+}
+
+std::string DirList::rowPath(int row) const
 {
     if (row <= openRowIndex())
-        return path_.substr(0, ancestorEnds_[static_cast<std::size_t>(row)]);
-    return entries::Join(path_, subfolders_[static_cast<std::size_t>(row - openRowIndex() - 1)]);
+        return model_->path().substr(0, ancestorEnds_[static_cast<std::size_t>(row)]);
+    return fs::Join(model_->path(), model_->folders()[static_cast<std::size_t>(row - openRowIndex() - 1)]);
+}
+
+namespace {
+
+// Keeps the highlight on the row it was on as a row is inserted (+1) or removed (-1) at `row`.
+void MoveHighlight(HWND list, int highlighted, int row, int step)
+{
+    if (highlighted < 0 || highlighted < row || (step < 0 && highlighted == row))
+        return;
+    if (SendMessageW(list, LB_GETCURSEL, 0, 0) != highlighted + step)
+        SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(highlighted + step), 0);
+}
+
+} // namespace
+
+void DirList::subfolderCame(std::size_t subfolder)
+{
+    const int row = openRowIndex() + 1 + static_cast<int>(subfolder);
+    const auto highlighted = static_cast<int>(SendMessageW(list_, LB_GETCURSEL, 0, 0));
+    SendMessageW(list_, LB_INSERTSTRING, static_cast<WPARAM>(row), 0);
+    MoveHighlight(list_, highlighted, row, +1);
+}
+
+void DirList::subfolderWent(std::size_t subfolder)
+{
+    const int row = openRowIndex() + 1 + static_cast<int>(subfolder);
+    const auto highlighted = static_cast<int>(SendMessageW(list_, LB_GETCURSEL, 0, 0));
+    SendMessageW(list_, LB_DELETESTRING, static_cast<WPARAM>(row), 0);
+    // A highlighted subfolder that went leaves the highlight on the open folder, where opening put it.
+    if (highlighted == row)
+        SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(openRowIndex()), 0);
+    else
+        MoveHighlight(list_, highlighted, row, -1);
+}
+
+void DirList::relist()
+{
+    const auto highlighted = static_cast<int>(SendMessageW(list_, LB_GETCURSEL, 0, 0));
+    int keep = openRowIndex();
+    if (highlighted > openRowIndex()) {
+        // The highlighted subfolder by its name, wherever the fresh read puts it.
+        const std::string name = Utf8FromWide(rowText(highlighted));
+        const fs::NameList::Place place = model_->folders().find(name);
+        if (place.found)
+            keep = openRowIndex() + 1 + static_cast<int>(place.row);
+    } else if (highlighted >= 0) {
+        keep = highlighted;
+    }
+    const auto top = SendMessageW(list_, LB_GETTOPINDEX, 0, 0);
+    showRows(keep);
+    SendMessageW(list_, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
 }
 
 void DirList::draw(const DRAWITEMSTRUCT& item) const
@@ -156,10 +191,7 @@ void DirList::draw(const DRAWITEMSTRUCT& item) const
         DrawIconEx(item.hDC, x, item.rcItem.top + (height - icon) / 2, picture, icon, icon, 0, nullptr, DI_NORMAL);
     x += icon + 3;
 
-    const int length = static_cast<int>(SendMessageW(list_, LB_GETTEXTLEN, item.itemID, 0));
-    std::wstring text(static_cast<std::size_t>(std::max(length, 0)) + 1, L'\0');
-    SendMessageW(list_, LB_GETTEXT, item.itemID, reinterpret_cast<LPARAM>(text.data()));
-    text.resize(static_cast<std::size_t>(std::max(length, 0)));
+    const std::wstring text = rowText(row);
     RECT textBox{x, item.rcItem.top, item.rcItem.right, item.rcItem.bottom};
     SetBkMode(item.hDC, TRANSPARENT);
     SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));

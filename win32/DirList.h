@@ -3,7 +3,11 @@
 // on the way to the open folder, a closed one before the subfolders. A double-click or Enter opens the
 // highlighted folder. Every change of the open folder is told to the parent as a WM_COMMAND with the code
 // DirListChanged, like a control's own notification, so that the window's Change handler runs at once.
+// The list box holds no names (LBS_NODATA): it draws each row from the window's folder model, so that opening
+// a folder of many subfolders costs the one read of it.
 #pragma once
+
+#include "FolderModel.h"
 
 #include <windows.h>
 
@@ -19,9 +23,9 @@ public:
     DirList& operator=(const DirList&) = delete;
     ~DirList();
 
-    // Takes over `listBox` (LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY) and opens `folder`, or the root
-    // of its drive when it cannot be read. Raises no Change.
-    void attach(HWND listBox, const std::wstring& folder);
+    // Takes over `listBox` (LBS_OWNERDRAWFIXED | LBS_NODATA | LBS_NOTIFY), shows `model`, and opens `folder`, or
+    // the root of its drive when it cannot be read. Raises no Change.
+    void attach(HWND listBox, FolderModel& model, const std::wstring& folder);
 
     // The open folder's full path. A root folder's path ends in "\", any other does not.
     const std::wstring& path() const { return path_; }
@@ -34,19 +38,29 @@ public:
     // Opens the highlighted row's folder: the double-click and Enter of the list.
     void openHighlighted();
 
+    // The text row `row` shows, empty past the last row.
+    std::wstring rowText(int row) const;
+
+    // The model's subfolder `subfolder` came or went; the highlight stays on the row it was on.
+    void subfolderCame(std::size_t subfolder);
+    void subfolderWent(std::size_t subfolder);
+    // The model was read afresh: every subfolder row is shown again, the highlight kept on its folder.
+    void relist();
+
     // The window passes on WM_DRAWITEM for the list.
     void draw(const DRAWITEMSTRUCT& item) const;
 
 private:
-    bool openFolder(const std::wstring& folder);
+    bool openFolder(const std::string& folder);
+    void showRows(int highlighted);
     int openRowIndex() const { return static_cast<int>(ancestorEnds_.size()) - 1; }
-    std::wstring rowPath(int row) const;
+    std::string rowPath(int row) const;
     static LRESULT CALLBACK KeyProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self);
 
     HWND list_ = nullptr;
-    std::wstring path_;
-    std::vector<std::size_t> ancestorEnds_; // length of the path of each row up to the open folder's
-    std::vector<std::wstring> subfolders_;
+    FolderModel* model_ = nullptr;
+    std::wstring path_;                     // the model's path, as the window's controls hold text
+    std::vector<std::size_t> ancestorEnds_; // length of the model's path of each row up to the open folder's
     HICON openIcon_ = nullptr;
     HICON closedIcon_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "FileList.h"
 
-#include "FolderEntries.h"
+#include "WideText.h"
+#include "WindowFont.h"
 
 #include <commctrl.h>
 
@@ -10,33 +11,99 @@ FileList::~FileList()
         RemoveWindowSubclass(list_, &FileList::KeyProc, 0);
 }
 
-void FileList::attach(HWND listBox, const std::wstring& folder)
+void FileList::attach(HWND listBox, const FolderModel& model)
 {
     list_ = listBox;
+    model_ = &model;
     SetWindowSubclass(list_, &FileList::KeyProc, 0, 0);
-    setPath(folder);
+    // The rows as high as a list box of texts makes them in the list's font.
+    SendMessageW(list_, LB_SETITEMHEIGHT, 0, LineHeight(list_));
+    showFolder();
 }
 
-void FileList::setPath(const std::wstring& path)
+void FileList::showFolder()
 {
-    auto names = entries::ReadFolder(path, entries::EntryKind::RegularFile, &entries::IsModelFileName);
-    path_ = path;
-    names_ = names ? std::move(*names) : std::vector<std::wstring>();
-    entries::SortCaseless(names_);
     SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
-    SendMessageW(list_, LB_RESETCONTENT, 0, 0);
-    for (const std::wstring& name : names_)
-        SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    setCount();
     SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list_, nullptr, TRUE);
 }
 
-std::wstring FileList::fileName() const
+void FileList::setCount()
+{
+    SendMessageW(list_, LB_RESETCONTENT, 0, 0);
+    SendMessageW(list_, LB_SETCOUNT, model_->files().size(), 0);
+}
+
+std::string FileList::fileName() const
 {
     const LRESULT row = SendMessageW(list_, LB_GETCURSEL, 0, 0);
-    if (row < 0 || static_cast<std::size_t>(row) >= names_.size())
+    if (row < 0 || static_cast<std::size_t>(row) >= model_->files().size())
         return {};
-    return names_[static_cast<std::size_t>(row)];
+    return std::string(model_->files()[static_cast<std::size_t>(row)]);
+}
+
+std::wstring FileList::rowText(int row) const
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= model_->files().size())
+        return {};
+    return WideFromUtf8(model_->files()[static_cast<std::size_t>(row)]);
+}
+
+void FileList::fileCame(std::size_t row)
+{
+    const auto selected = SendMessageW(list_, LB_GETCURSEL, 0, 0);
+    SendMessageW(list_, LB_INSERTSTRING, row, 0);
+    // The selected file stays selected, one row further down when the new one came before it; no Click.
+    if (selected >= 0 && static_cast<std::size_t>(selected) >= row &&
+        SendMessageW(list_, LB_GETCURSEL, 0, 0) != selected + 1)
+        SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(selected + 1), 0);
+}
+
+bool FileList::fileWent(std::size_t row)
+{
+    const auto selected = SendMessageW(list_, LB_GETCURSEL, 0, 0);
+    SendMessageW(list_, LB_DELETESTRING, row, 0);
+    if (selected >= 0 && static_cast<std::size_t>(selected) == row) {
+        SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+        return true;
+    }
+    if (selected >= 0 && static_cast<std::size_t>(selected) > row &&
+        SendMessageW(list_, LB_GETCURSEL, 0, 0) != selected - 1)
+        SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(selected - 1), 0);
+    return false;
+}
+
+bool FileList::relist(const std::string& selected)
+{
+    const auto top = SendMessageW(list_, LB_GETTOPINDEX, 0, 0);
+    SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
+    setCount();
+    const fs::NameList::Place place = model_->files().find(selected);
+    const bool kept = !selected.empty() && place.found;
+    if (kept)
+        SendMessageW(list_, LB_SETCURSEL, place.row, 0);
+    SendMessageW(list_, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
+    SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list_, nullptr, TRUE);
+    return !selected.empty() && !kept;
+}
+
+void FileList::draw(const DRAWITEMSTRUCT& item) const
+{
+    if (item.itemID == static_cast<UINT>(-1))
+        return;
+    const bool selected = (item.itemState & ODS_SELECTED) != 0;
+    FillRect(item.hDC, &item.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    const std::wstring text = rowText(static_cast<int>(item.itemID));
+    // The margin a list box of texts leaves before each.
+    RECT textBox{item.rcItem.left + 2, item.rcItem.top, item.rcItem.right, item.rcItem.bottom};
+    SetBkMode(item.hDC, TRANSPARENT);
+    SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &textBox,
+              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    if ((item.itemState & ODS_FOCUS) != 0)
+        DrawFocusRect(item.hDC, &item.rcItem);
 }
 
 namespace {

@@ -1,13 +1,16 @@
-// The file list: a list box (LBS_NOTIFY) of the regular files of one folder whose names end in ".mdl" in any
-// letter case, sorted without regard to case. Its Click is the list box's LBN_SELCHANGE, which the mouse and
-// the arrow keys raise and setting a folder does not. It lists its folder when told to and does not follow
-// files appearing in or vanishing from it by itself.
+// The file list: a list box (LBS_NOTIFY) of the open folder's model files, the window's folder model's, sorted
+// without regard to case. It holds no names (LBS_NODATA) and draws each row from the model, so that a folder of
+// many files is shown for the one read of it. Its Click is the list box's LBN_SELCHANGE, which the mouse and
+// the arrow keys raise and showing a folder does not. Files that come or go while the folder is open are
+// shown as they do; the selected file stays selected wherever it moves.
 #pragma once
+
+#include "FolderModel.h"
 
 #include <windows.h>
 
+#include <cstddef>
 #include <string>
-#include <vector>
 
 class FileList
 {
@@ -17,23 +20,32 @@ public:
     FileList& operator=(const FileList&) = delete;
     ~FileList();
 
-    // Takes over `listBox` and lists `folder`.
-    void attach(HWND listBox, const std::wstring& folder);
+    // Takes over `listBox` (LBS_OWNERDRAWFIXED | LBS_NODATA | LBS_NOTIFY) and shows the files of `model`.
+    void attach(HWND listBox, const FolderModel& model);
 
-    // The folder's full path. A root folder's path ends in "\", any other does not.
-    const std::wstring& path() const { return path_; }
-
-    // Lists the folder at `path` at once, with no entry selected, and raises no Click. Lists nothing when the
-    // folder cannot be read.
-    void setPath(const std::wstring& path);
+    // Shows the model's files as they are now, with no entry selected, and raises no Click.
+    void showFolder();
 
     // The name of the selected entry as the file system gives it, empty when none is selected.
-    std::wstring fileName() const;
+    std::string fileName() const;
+    // The text row `row` shows, empty past the last row.
+    std::wstring rowText(int row) const;
+
+    // The model's file `row` came or went. Gives true when the selected file is the one that went: the list
+    // then has none selected.
+    void fileCame(std::size_t row);
+    bool fileWent(std::size_t row);
+    // The model was read afresh, and the file `selected` (empty: none) was selected before. Shows every file
+    // again with that one selected where it still is; gives true when it is gone.
+    bool relist(const std::string& selected);
+
+    // The window passes on WM_DRAWITEM for the list.
+    void draw(const DRAWITEMSTRUCT& item) const;
 
 private:
+    void setCount();
     static LRESULT CALLBACK KeyProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR);
 
     HWND list_ = nullptr;
-    std::wstring path_;
-    std::vector<std::wstring> names_; // in the order of the rows
+    const FolderModel* model_ = nullptr;
 };

@@ -2,11 +2,15 @@
 // and the routing of each control's notifications to its handler.
 #include "MainWindow.h"
 
+#include "AccessibleName.h"
 #include "ControlIds.h"
 #include "TwipsToPixels.h"
+#include "TypeAhead.h"
 #include "WideText.h"
 #include "WindowFont.h"
 #include "WindowTable.h"
+
+#include "Path.h"
 
 #include <commctrl.h>
 
@@ -57,13 +61,8 @@ RECT PixelRect(const layout::TwipsToPixels& twips, const layout::TwipsBox& box)
     return RECT{pixels.left, pixels.top, pixels.right, pixels.bottom};
 }
 
-std::wstring CurrentFolder()
-{
-    const DWORD size = GetCurrentDirectoryW(0, nullptr);
-    std::wstring folder(size, L'\0');
-    folder.resize(GetCurrentDirectoryW(size, folder.data()));
-    return folder;
-}
+// Posted to the window when the open folder has been read again off its thread (FolderModel).
+constexpr UINT FolderReread = WM_APP + 1;
 
 void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure)
 {
@@ -133,9 +132,12 @@ void MainWindow::createControls(HINSTANCE instance)
     // Never BS_DEFPUSHBUTTON: there is no default button. A push button is drawn in the system's face colour,
     // which is the system colour the table gives the buttons, so they need nothing more.
     constexpr DWORD Button = BS_PUSHBUTTON;
-    constexpr DWORD List = LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL;
+    // Lists that hold no names, drawn from the folder model (DirList.h, FileList.h).
+    // They hand typed characters to the window (WM_CHARTOITEM), which finds the row from the model.
+    constexpr DWORD List =
+        LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_NODATA | LBS_WANTKEYBOARDINPUT;
     constexpr DWORD Label = SS_LEFT | SS_NOPREFIX;
-    const std::wstring folder = CurrentFolder();
+    const std::wstring folder = WideFromUtf8(fs::CurrentFolder());
 
     // Created in the order of the window's table.
     Command2 = make(layout::Command2, WC_BUTTONW, Button, 0);
@@ -145,7 +147,7 @@ void MainWindow::createControls(HINSTANCE instance)
     RECT drive1Open = drive1Box;
     drive1Open.bottom += twips.y(2400);
     HWND drive1 = makeAt(drive1Open, layout::Drive1, WC_COMBOBOXW, CBS_DROPDOWNLIST | WS_VSCROLL, 0);
-    HWND dir1 = make(layout::Dir1, WC_LISTBOXW, List | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, WS_EX_CLIENTEDGE);
+    HWND dir1 = make(layout::Dir1, WC_LISTBOXW, List, WS_EX_CLIENTEDGE);
     HWND file1 = make(layout::File1, WC_LISTBOXW, List, WS_EX_CLIENTEDGE);
     Command1 = make(layout::Command1, WC_BUTTONW, Button, 0);
     Label3 = make(layout::Label3, WC_STATICW, Label, 0);
@@ -161,10 +163,12 @@ void MainWindow::createControls(HINSTANCE instance)
         const auto field = static_cast<int>(SendMessageW(drive1, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
         SendMessageW(drive1, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field + wanted - (closed.bottom - closed.top));
     }
+    Folder.attach(window_, FolderReread);
     Drive1.attach(drive1, folder);
-    Dir1.attach(dir1, folder);
-    File1.attach(file1, Dir1.path());
+    Dir1.attach(dir1, Folder, folder);
+    File1.attach(file1, Folder);
     Label4.attach(label4);
+    SetUpAccessibility();
 
     // The tab order is the order of the children, which the table's tab order gives; the labels, which never
     // take the focus, come last.
@@ -174,6 +178,23 @@ void MainWindow::createControls(HINSTANCE instance)
         SetWindowPos(control, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         previous = control;
     }
+}
+
+// What assistive technology says for each control. The buttons and the labels speak their own texts; the
+// lists have none of their own and get a fixed name, the New box its label's text. The drop-down is named
+// for what it is, as every drop-down here is, and speaks the shown drive as its value.
+void MainWindow::SetUpAccessibility()
+{
+    HWND drive1 = GetDlgItem(window_, ControlId::Drive1);
+    SpeakAs(drive1, {WideFromUtf8(layout::spoken::Drive1Name), {}, {}, [drive1] { return WideControlText(drive1); }});
+    // The lists hold no texts of their own, so their rows are named by what they show.
+    SpeakAs(GetDlgItem(window_, ControlId::Dir1),
+            {WideFromUtf8(layout::spoken::Dir1Name), {}, [this](long row) { return Dir1.rowText(row); }, {}});
+    SpeakAs(GetDlgItem(window_, ControlId::File1),
+            {WideFromUtf8(layout::spoken::File1Name), {}, [this](long row) { return File1.rowText(row); }, {}});
+    SpeakAs(Text1, {WideFromUtf8(layout::Label2.text), {}, {}, {}});
+    // A fixed name would hide the result's text, so the result label is only described.
+    SpeakAs(GetDlgItem(window_, ControlId::Label4), {{}, WideFromUtf8(layout::spoken::Label4Description), {}, {}});
 }
 
 void MainWindow::show(int showCommand)
@@ -220,7 +241,7 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return reinterpret_cast<LRESULT>(GetStockObject(DC_BRUSH));
     }
     case WM_MEASUREITEM:
-        // Dir1 asks while it is created; DirList sets the height the rows really take once the font is in.
+        // The lists ask while they are created; each sets the height its rows really take once its font is in.
         reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = 16;
         return TRUE;
     case WM_DRAWITEM:
@@ -228,7 +249,28 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             Dir1.draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
             return TRUE;
         }
+        if (wParam == ControlId::File1) {
+            File1.draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+            return TRUE;
+        }
         break;
+    case WM_CHARTOITEM: {
+        // -2: the list does nothing more with the character.
+        const auto list = reinterpret_cast<HWND>(lParam);
+        const auto selected = static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0));
+        const auto count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+        const auto typed = static_cast<wchar_t>(LOWORD(wParam));
+        int row = -1;
+        if (GetDlgCtrlID(list) == ControlId::Dir1)
+            row = RowTypedTo(typed, selected, count, [this](int at) { return Dir1.rowText(at); });
+        else if (GetDlgCtrlID(list) == ControlId::File1)
+            row = RowTypedTo(typed, selected, count, [this](int at) { return File1.rowText(at); });
+        return row >= 0 ? row : -2;
+    }
+    case FolderReread:
+        if (!ended_)
+            FolderWatch_Reread();
+        return 0;
     case WM_ACTIVATE:
         onActivate(LOWORD(wParam) != WA_INACTIVE);
         return 0;
@@ -252,6 +294,8 @@ void MainWindow::onCommand(int id, unsigned code)
     case ControlId::Drive1:
         if (code == CBN_SELCHANGE)
             Drive1_Change();
+        else if (code == CBN_DROPDOWN)
+            Drive1_DropDown();
         else if (code == CBN_SETFOCUS && !restoringFocus_)
             Drive1_GotFocus();
         break;

@@ -1,6 +1,7 @@
 // The program's one window, "vespran", on the Windows API alone: ten controls at fixed places and one handler
-// per control event. DriveList, DirList and FileList fill and read the browsing controls, ResultLabel sizes
-// Label4's text; ModelEditor decides what every event does.
+// per control event. DriveList, DirList and FileList fill and read the browsing controls, Dir1 and File1 from
+// the one FolderModel of the open folder; ResultLabel sizes Label4's text; ModelEditor decides what every
+// event does.
 // MainWindow.cpp builds the window and routes the controls' notifications; MainWindowHandlers.cpp holds every
 // handler, one per control event.
 #pragma once
@@ -8,6 +9,7 @@
 #include "DirList.h"
 #include "DriveList.h"
 #include "FileList.h"
+#include "FolderModel.h"
 #include "ResultLabel.h"
 #include "ScreenDpi.h"
 #include "WindowFont.h"
@@ -33,7 +35,14 @@ public:
     // The window, null once EXIT has ended it.
     HWND handle() const { return window_; }
 
-    // The window-level values and what is shown, for the tests.
+    // What the message loop waits on besides messages: the open folder's watch, null when it has none. When it
+    // is signalled the loop calls FolderWatch_Signalled.
+    HANDLE folderWatch();
+    void FolderWatch_Signalled();
+
+    // The lists as they show the open folder, the window-level values and what is shown, for the tests.
+    const DirList& dir1() const { return Dir1; }
+    const FileList& file1() const { return File1; }
     const editing::ModelEditor& editor() const { return editor_; }
     double label4Points() const { return Label4.drawnPoints(); }
 
@@ -43,8 +52,11 @@ private:
     void createControls(HINSTANCE instance);
     void onCommand(int id, unsigned code);
     void onActivate(bool active);
+    void SetUpAccessibility();
 
+    void FolderWatch_Reread();
     void Drive1_Change();
+    void Drive1_DropDown();
     void Drive1_GotFocus();
     void Dir1_Change();
     void Dir1_GotFocus();
@@ -62,6 +74,7 @@ private:
 
     HWND Command2 = nullptr; // SEND
     HWND Text1 = nullptr;    // the New box
+    FolderModel Folder;      // the open folder, which Dir1 and File1 both show
     DriveList Drive1;
     DirList Dir1;
     FileList File1;

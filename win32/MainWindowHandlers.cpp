@@ -1,10 +1,47 @@
-// Every handler of the window, in the order of the controls' events: choosing a drive and a folder, the
-// clearing of the display on a move back to the drive or folder list, the inspection of the clicked file,
-// the New box, SEND and EXIT. What each event does is the editor's (ModelEditor, which the Qt window shares);
-// these handlers read the Windows controls, call it and carry what it shows back to them.
+// Every handler of the window: the open folder's changes, then in the order of the controls' events: choosing a drive
+// (whose list is read again as it drops down) and a folder, the clearing of the display on a move back to the drive or
+// folder list, the inspection of the clicked file, the New box, SEND and EXIT. What each event does is the editor's
+// (ModelEditor, which the Qt window shares); these handlers read the Windows controls, call it and carry what it shows
+// back to them.
 #include "MainWindow.h"
 
 #include "WideText.h"
+
+HANDLE MainWindow::folderWatch()
+{
+    return ended_ ? nullptr : Folder.waitable();
+}
+
+// The open folder changed: the rows that came or went come and go in the lists. The selected file stays
+// selected and is not looked at again; when it is the one that went, the display is cleared.
+void MainWindow::FolderWatch_Signalled()
+{
+    if (ended_)
+        return;
+    bool selectionGone = false;
+    for (const fs::FolderContents::RowChange& change : Folder.takeChanges()) {
+        using List = fs::FolderContents::RowChange::List;
+        if (change.list == List::Folders)
+            change.inserted ? Dir1.subfolderCame(change.row) : Dir1.subfolderWent(change.row);
+        else if (change.inserted)
+            File1.fileCame(change.row);
+        else
+            selectionGone = File1.fileWent(change.row) || selectionGone;
+    }
+    if (selectionGone)
+        Show(editor_.File1_SelectionGone());
+}
+
+// The watch lost count and the folder was read again: both lists show the fresh read.
+void MainWindow::FolderWatch_Reread()
+{
+    const std::string selected = File1.fileName();
+    if (!Folder.takeReread())
+        return;
+    Dir1.relist();
+    if (File1.relist(selected))
+        Show(editor_.File1_SelectionGone());
+}
 
 void MainWindow::Drive1_Change()
 {
@@ -14,6 +51,11 @@ void MainWindow::Drive1_Change()
     }
 }
 
+void MainWindow::Drive1_DropDown()
+{
+    Drive1.refresh();
+}
+
 void MainWindow::Drive1_GotFocus()
 {
     Show(editor_.Drive1_GotFocus());
@@ -21,7 +63,7 @@ void MainWindow::Drive1_GotFocus()
 
 void MainWindow::Dir1_Change()
 {
-    File1.setPath(Dir1.path());
+    File1.showFolder();
 }
 
 void MainWindow::Dir1_GotFocus()
@@ -31,7 +73,7 @@ void MainWindow::Dir1_GotFocus()
 
 void MainWindow::File1_Click()
 {
-    Show(editor_.File1_Click(Utf8FromWide(File1.path()), Utf8FromWide(File1.fileName())));
+    Show(editor_.File1_Click(Folder.path(), File1.fileName()));
 }
 
 void MainWindow::Text1_Change()

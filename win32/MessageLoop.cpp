@@ -1,5 +1,7 @@
 #include "MessageLoop.h"
 
+#include "MainWindow.h"
+
 void HandleMessage(HWND window, MSG& message)
 {
     if (window != nullptr && IsWindow(window) && IsDialogMessageW(window, &message))
@@ -8,10 +10,30 @@ void HandleMessage(HWND window, MSG& message)
     DispatchMessageW(&message);
 }
 
-int RunMessageLoop(HWND window)
+bool RunOnce(MainWindow& window, DWORD timeout, int& exitCode)
 {
+    // Asked each turn: opening another folder gives another handle.
+    HANDLE watch = window.folderWatch();
+    const DWORD handles = watch != nullptr ? 1 : 0;
+    // MWMO_INPUTAVAILABLE: messages already in the queue end the wait too, not only new ones.
+    const DWORD woke = MsgWaitForMultipleObjectsEx(handles, &watch, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (handles == 1 && woke == WAIT_OBJECT_0)
+        window.FolderWatch_Signalled();
     MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0)
-        HandleMessage(window, message);
-    return static_cast<int>(message.wParam);
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            exitCode = static_cast<int>(message.wParam);
+            return false;
+        }
+        HandleMessage(window.handle(), message);
+    }
+    return true;
+}
+
+int RunMessageLoop(MainWindow& window)
+{
+    int exitCode = 0;
+    while (RunOnce(window, INFINITE, exitCode)) {
+    }
+    return exitCode;
 }

@@ -59,6 +59,9 @@ void ResultLabel::setText(const std::wstring& text)
     }
     SendMessageW(label_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     SetWindowTextW(label_, text.c_str());
+    // The system announces the window's new text; a screen reader reads the result from the label's client
+    // object, whose name is that text, so the change is told of that object too.
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, label_, OBJID_CLIENT, CHILDID_SELF);
     InvalidateRect(label_, nullptr, TRUE);
     if (fittedFont_ != nullptr)
         DeleteObject(fittedFont_);

@@ -4,12 +4,12 @@
 
 std::string Utf8FromWide(std::wstring_view wide)
 {
-    return model::PathFromWide(wide);
+    return fs::PathFromWide(wide);
 }
 
 std::wstring WideFromUtf8(std::string_view text)
 {
-    return model::WideFromPath(text);
+    return fs::WideFromPath(text);
 }
 
 std::wstring WideControlText(HWND control)

@@ -5,7 +5,9 @@
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
 {
+    // The controls hand screen readers their objects through COM (AccessibleName.h).
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     MainWindow window(instance, ReadScreenDpi());
     window.show(showCommand);
-    return RunMessageLoop(window.handle());
+    return RunMessageLoop(window);
 }

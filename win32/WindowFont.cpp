@@ -35,3 +35,14 @@ HFONT WindowFonts::at(double points)
     fonts_.emplace_back(points, CreateWindowFont(points, dpiY_));
     return fonts_.back().second;
 }
+
+int LineHeight(HWND control)
+{
+    HDC dc = GetDC(control);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return metrics.tmHeight;
+}

@@ -14,6 +14,9 @@ HFONT CreateWindowFont(double points, int dpiY);
 // The pixel height of the characters of `points` at `dpiY`, as CreateWindowFont asks for it.
 int FontPixelHeight(double points, int dpiY);
 
+// The height of a line of text in the font `control` has: the height of a list box's row of texts.
+int LineHeight(HWND control);
+
 // The fonts of a window's controls, one for each size the controls use, made when first asked for and owned
 // until the window ends.
 class WindowFonts

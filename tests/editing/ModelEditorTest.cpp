@@ -34,7 +34,7 @@ using Bytes = std::vector<std::uint8_t>;
 std::string PathText(const fs::path& path)
 {
 #ifdef _WIN32
-    return model::PathFromWide(path.wstring());
+    return ::fs::PathFromWide(path.wstring());
 #else
     return path.string();
 #endif

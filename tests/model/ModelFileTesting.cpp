@@ -7,6 +7,7 @@
 #include <system_error>
 
 #ifdef _WIN32
+#include "LongFormFiles.h"
 #include "WidePath.h"
 
 #include <windows.h>
@@ -47,7 +48,7 @@ Bytes FullLength(const Field& marker)
 
 std::string PathText(const fs::path& path)
 {
-    return model::PathFromWide(path.wstring());
+    return ::fs::PathFromWide(path.wstring());
 }
 
 namespace {
@@ -170,8 +171,13 @@ void ModelFileTest::SetUp()
 
 void ModelFileTest::TearDown()
 {
+#ifdef _WIN32
+    // Through the long form, which reaches every name a test made there (con.mdl, "t.") at any depth.
+    longform::RemoveTree(folder_);
+#else
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
+#endif
 }
 
 fs::path ModelFileTest::Sample(const char* name, const Field& marker, const Field& distance, std::int64_t length)

@@ -1,6 +1,7 @@
 // The model file operations where Windows makes the conditions: other programs' handles and their share
 // modes, the read-only attribute, devices and pipes, names beyond ASCII (an unpaired surrogate among them),
 // both separators, and paths longer than MAX_PATH. The cases every system shares are in ModelFileTest.cpp.
+#include "LongFormFiles.h"
 #include "ModelFile.h"
 #include "ModelFileTesting.h"
 #include "SampleModels.h"
@@ -138,8 +139,6 @@ TEST_F(ModelFileTest, ReadOnlyAttributeFileIsInspectedButNotWritten)
 // --- Devices and pipes: refused like a folder, and nothing is written ---------------------------------------
 
 const UnusableCase DeviceRows[] = {
-    {"Nul", FileFailure::NotRegularFile, [](UnusableFileTest& t) { t.path = "NUL"; },
-     [](UnusableFileTest& t) { EXPECT_TRUE(fs::is_empty(t.folder())); }},
     {"NulInTheDeviceNamespace", FileFailure::NotRegularFile, [](UnusableFileTest& t) { t.path = "\\\\.\\NUL"; },
      [](UnusableFileTest& t) { EXPECT_TRUE(fs::is_empty(t.folder())); }},
     {"NamedPipe",
@@ -165,7 +164,21 @@ const UnusableCase DeviceRows[] = {
 };
 INSTANTIATE_TEST_SUITE_P(NotRegularFile, UnusableFileTest, testing::ValuesIn(DeviceRows), CaseName<UnusableCase>);
 
+// A device's name in a folder names a file there, as a listing gives it, and none of the device: where no such
+// file is, there is nothing to open, and nothing is made.
+const UnusableCase DeviceNameRows[] = {
+    {"NulInAFolder", FileFailure::NotFound, [](UnusableFileTest& t) { t.path = t.Path("NUL"); },
+     [](UnusableFileTest& t) { EXPECT_TRUE(fs::is_empty(t.folder())); }},
+    {"Com1InAFolder", FileFailure::NotFound, [](UnusableFileTest& t) { t.path = t.Path("com1"); },
+     [](UnusableFileTest& t) { EXPECT_TRUE(fs::is_empty(t.folder())); }},
+};
+INSTANTIATE_TEST_SUITE_P(NotFound, UnusableFileTest, testing::ValuesIn(DeviceNameRows), CaseName<UnusableCase>);
+
 // --- Names: the model library takes WTF-8, and every Windows name reaches its file --------------------------
+
+// The fixtures make and read names that the plain form would change (a dot or blank at a component's end, a
+// device's name) through the long form.
+using longform::LongForm;
 
 std::wstring Units(std::initializer_list<unsigned> units)
 {
@@ -175,18 +188,11 @@ std::wstring Units(std::initializer_list<unsigned> units)
     return wide;
 }
 
-// Makes the file through the Windows API itself, which takes any name of 16-bit units; gives 0 or the error.
+// Makes the file through the Windows API itself, which takes any name of 16-bit units, in a folder that is
+// there; gives 0 or the error.
 DWORD MakeFile(const fs::path& path, const Bytes& bytes)
 {
-    const HANDLE file =
-        ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return ::GetLastError();
-    DWORD written = 0;
-    const bool wrote = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    const DWORD error = wrote && written == bytes.size() ? 0 : ::GetLastError();
-    ::CloseHandle(file);
-    return error;
+    return longform::MakeFile(path.parent_path(), path, bytes);
 }
 
 struct NameCase
@@ -217,11 +223,11 @@ TEST_P(NameTest, ReachesItsFile)
         FAIL() << "cannot make the file (error " << error << ")";
     }
 
-    EXPECT_EQ(model::WideFromPath(PathText(path)), path.wstring());
+    EXPECT_EQ(::fs::WideFromPath(PathText(path)), path.wstring());
     EXPECT_TRUE(IsRecord(Inspect(path), 12, 0x11223344));
     ASSERT_TRUE(Write(path, -1).Succeeded());
 
-    EXPECT_EQ(ReadAll(path), AfterWrite(before, MinusOne));
+    EXPECT_EQ(ReadAll(LongForm(path)), AfterWrite(before, MinusOne));
     // No other file appeared under a name of its own.
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
 }
@@ -231,8 +237,59 @@ const NameCase NameRows[] = {
     {"Cjk", Units({0x6A21, 0x578B, '.', 'm', 'd', 'l'})},
     {"OutsideTheBasicPlane", Units({0xD83D, 0xDDFA, '.', 'm', 'd', 'l'})},
     {"UnpairedSurrogate", Units({'a', 0xD800, 'b', '.', 'm', 'd', 'l'})},
+    // Devices' names in the plain form, files in a folder in the long one.
+    {"Con", L"con.mdl"},
+    {"Nul", L"nul.mdl"},
+    {"Aux", L"aux.mdl"},
+    {"Com1", L"com1.mdl"},
+    {"Lpt1InUpperCase", L"LPT1.MDL"},
+    {"ConWithoutExtension", L"CON"},
 };
 INSTANTIATE_TEST_SUITE_P(Names, NameTest, testing::ValuesIn(NameRows), CaseName<NameCase>);
+
+// --- Folders whose names end in a dot or a blank, beside the folder the plain form would make of them -----
+
+struct NeighbourCase
+{
+    const char* name;
+    std::wstring folder; // beside "t"
+};
+
+void PrintTo(const NeighbourCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class NeighbourTest : public ModelFileTest, public testing::WithParamInterface<NeighbourCase>
+{
+};
+
+// The model in the folder is read and written, and the one of the same name in "t" is left as it was.
+TEST_P(NeighbourTest, ItsOwnModelIsReachedAndNotTheNeighbours)
+{
+    const fs::path own = folder_ / GetParam().folder;
+    const fs::path neighbour = folder_ / L"t";
+    for (const fs::path& folder : {own, neighbour})
+        ASSERT_TRUE(::CreateDirectoryW(LongForm(folder).c_str(), nullptr)) << ::GetLastError();
+    const Bytes ownBytes = samples::SampleBytes(12, 701, 8192);
+    const Bytes neighbourBytes = samples::SampleBytes(12, 700, 8192);
+    ASSERT_EQ(MakeFile(own / L"m.mdl", ownBytes), 0u);
+    ASSERT_EQ(MakeFile(neighbour / L"m.mdl", neighbourBytes), 0u);
+
+    EXPECT_TRUE(IsRecord(Inspect(own / L"m.mdl"), 12, 701));
+    ASSERT_TRUE(Write(own / L"m.mdl", -1).Succeeded());
+
+    EXPECT_EQ(ReadAll(LongForm(own / L"m.mdl")), AfterWrite(ownBytes, MinusOne));
+    EXPECT_EQ(ReadAll(LongForm(neighbour / L"m.mdl")), neighbourBytes);
+}
+
+const NeighbourCase NeighbourRows[] = {
+    {"TrailingDot", L"t."},
+    {"TrailingBlank", L"t "},
+    {"TwoTrailingDots", L"t.."},
+    {"DotAndBlank", L"t. "},
+};
+INSTANTIATE_TEST_SUITE_P(Folders, NeighbourTest, testing::ValuesIn(NeighbourRows), CaseName<NeighbourCase>);
 
 // --- Separators: "\" and "/" name the same file, and so they do in a path longer than MAX_PATH ------------
 
@@ -259,26 +316,17 @@ void PrintTo(const SeparatorCase& row, std::ostream* out)
 class SeparatorTest : public ModelFileTest, public testing::WithParamInterface<SeparatorCase>
 {
 protected:
-    void TearDown() override
-    {
-        // A long path is removed in the \\?\ form, which no length limit applies to.
-        std::error_code ignored;
-        fs::remove_all(fs::path(L"\\\\?\\" + folder_.wstring()), ignored);
-        ModelFileTest::TearDown();
-    }
-
     // Inspects and writes the file at `path` through its text with the case's separators.
     void ReachThrough(const fs::path& path)
     {
         const Bytes before = samples::SampleBytes(12, 0x11223344, 8192);
-        ASSERT_EQ(MakeFile(fs::path(L"\\\\?\\" + path.wstring()), before), 0u);
+        ASSERT_EQ(MakeFile(path, before), 0u);
         const std::string text = WithSeparators(path, GetParam().separator);
 
         EXPECT_TRUE(IsRecord(model::InspectModel(text), 12, 0x11223344)) << text;
-        ASSERT_TRUE(model::WriteDistance(text, IdentityOf(fs::path(L"\\\\?\\" + path.wstring())), -1).Succeeded())
-            << text;
+        ASSERT_TRUE(model::WriteDistance(text, IdentityOf(LongForm(path)), -1).Succeeded()) << text;
 
-        EXPECT_EQ(ReadAll(fs::path(L"\\\\?\\" + path.wstring())), AfterWrite(before, MinusOne));
+        EXPECT_EQ(ReadAll(LongForm(path)), AfterWrite(before, MinusOne));
     }
 };
 
@@ -294,7 +342,7 @@ TEST_P(SeparatorTest, PathLongerThanMaxPathReachesItsFile)
     fs::path folder = folder_;
     while (folder.wstring().size() <= MAX_PATH) {
         folder /= "a-folder-of-models";
-        ASSERT_TRUE(::CreateDirectoryW((L"\\\\?\\" + folder.wstring()).c_str(), nullptr)) << ::GetLastError();
+        ASSERT_TRUE(::CreateDirectoryW(LongForm(folder).c_str(), nullptr)) << ::GetLastError();
     }
     ReachThrough(folder / "model.mdl");
 }

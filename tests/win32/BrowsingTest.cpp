@@ -1,5 +1,5 @@
 // Browsing in the real Windows window: what the folder and file lists show, choosing a drive, opening a
-// folder by double-click and by Enter, a drive that cannot be opened, and EXIT.
+// folder by double-click and by Enter, drives that come and go and one that cannot be opened, and EXIT.
 #include "Desk.h"
 
 #include "ControlIds.h"
@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 
 namespace {
 
@@ -107,36 +108,131 @@ TEST(Browsing, ChoosingADriveOpensItsRoot)
     EXPECT_EQ(desk.label4(), L"");
 }
 
+// A drive letter of this machine's, made for a test and removed again (DefineDosDeviceW): a drive that comes
+// and goes while the window is open, as a stick does.
+class MadeDrive
+{
+public:
+    // A letter that no drive has now, or 0.
+    MadeDrive()
+    {
+        for (wchar_t candidate = L'Y'; candidate > L'M' && letter_ == 0; --candidate)
+            if ((GetLogicalDrives() & (1u << (candidate - L'A'))) == 0)
+                letter_ = candidate;
+    }
+    MadeDrive(const MadeDrive&) = delete;
+    MadeDrive& operator=(const MadeDrive&) = delete;
+    ~MadeDrive() { remove(); }
+
+    wchar_t letter() const { return letter_; }
+    // The drive's text in Drive1: the letter and its colon, with no label (a mapped folder has none).
+    std::wstring text() const { return std::wstring{letter_, L':'}; }
+    bool exists() const { return letter_ != 0 && (GetLogicalDrives() & (1u << (letter_ - L'A'))) != 0; }
+
+    // Makes the drive, its root being `folder`; false when no drive can be made here.
+    bool make(const std::filesystem::path& folder)
+    {
+        made_ = letter_ != 0 && DefineDosDeviceW(0, text().c_str(), folder.wstring().c_str()) && exists();
+        return made_;
+    }
+    void remove()
+    {
+        if (made_)
+            DefineDosDeviceW(DDD_REMOVE_DEFINITION, text().c_str(), nullptr);
+        made_ = false;
+    }
+
+private:
+    wchar_t letter_ = 0;
+    bool made_ = false;
+};
+
+bool Offers(const Desk& desk, const std::wstring& drive)
+{
+    for (const std::wstring& item : desk.drive1Items())
+        if (item.substr(0, 2) == drive)
+            return true;
+    return false;
+}
+
 // A drive whose folder cannot be opened: Label4 says so, Drive1 shows the drive of the open folder again
 // and the lists stay as they were.
 TEST(Browsing, ADriveThatCannotBeOpenedIsNotReady)
 {
     TempFolder folder;
     folder.model(L"a.mdl", 12, 1);
-    const std::wstring gone = (folder.path() / L"gone").wstring();
-    wchar_t letter = 0;
-    for (wchar_t candidate = L'Y'; candidate > L'M' && letter == 0; --candidate)
-        if ((GetLogicalDrives() & (1u << (candidate - L'A'))) == 0)
-            letter = candidate;
-    ASSERT_NE(letter, 0);
-    const std::wstring device{letter, L':'};
-    if (!DefineDosDeviceW(0, device.c_str(), gone.c_str()) || (GetLogicalDrives() & (1u << (letter - L'A'))) == 0)
+    MadeDrive drive;
+    if (!drive.make(folder.path() / L"gone"))
         GTEST_SKIP() << "no drive can be made here";
-    struct Undefines
-    {
-        std::wstring device;
-        ~Undefines() { DefineDosDeviceW(DDD_REMOVE_DEFINITION, device.c_str(), nullptr); }
-    } undefines{device};
 
     Desk desk(folder.path());
     const std::vector<std::wstring> rows = Dir1Rows(desk);
-    HWND drive1 = desk.control(ControlId::Drive1);
-    const LRESULT shown = SendMessageW(drive1, CB_GETCURSEL, 0, 0);
-    ASSERT_TRUE(desk.chooseDrive(letter));
+    const std::wstring shown = desk.drive1Shown();
+    ASSERT_TRUE(desk.chooseDrive(drive.letter()));
     EXPECT_EQ(desk.label4(), L"Not ready");
-    EXPECT_EQ(SendMessageW(drive1, CB_GETCURSEL, 0, 0), shown);
+    EXPECT_EQ(desk.drive1Shown(), shown);
     EXPECT_EQ(Dir1Rows(desk), rows);
     EXPECT_EQ(desk.file1Names(), std::vector<std::wstring>{L"a.mdl"});
+}
+
+// The window open in a folder of one model, with a drive letter free to be made while it is open, and what the
+// lists and Drive1 showed before it was.
+class DrivesComeAndGo : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder.model(L"stick\\on-stick.mdl", 12, 1);
+        folder.model(L"a.mdl", 12, 1);
+        desk.emplace(folder.path());
+        rows = Dir1Rows(*desk);
+        shown = desk->drive1Shown();
+        ASSERT_NE(shown, L"");
+        ASSERT_FALSE(Offers(*desk, drive.text()));
+        if (!drive.make(folder.at(L"stick")))
+            GTEST_SKIP() << "no drive can be made here";
+    }
+
+    // Nothing opened, nothing shown: the lists, Drive1 and Label4 as before.
+    void expectUnchanged(const std::wstring& label4) const
+    {
+        EXPECT_EQ(desk->drive1Shown(), shown);
+        EXPECT_EQ(Dir1Rows(*desk), rows);
+        EXPECT_EQ(desk->file1Names(), std::vector<std::wstring>{L"a.mdl"});
+        EXPECT_EQ(desk->label4(), label4);
+    }
+
+    TempFolder folder;
+    MadeDrive drive;
+    std::optional<Desk> desk;
+    std::vector<std::wstring> rows;
+    std::wstring shown;
+};
+
+// Drive1 reads the drives again each time it drops down: a drive made while the window is open is offered, one
+// removed is no longer offered, and the drive shown stays shown with nothing opened. (Wine's file calls do not
+// reach a drive made this way, so opening one is left to ChoosingADriveOpensItsRoot.)
+TEST_F(DrivesComeAndGo, OfferedFromTheNextDropDown)
+{
+    EXPECT_FALSE(Offers(*desk, drive.text())) << "read before it drops down";
+    desk->dropDownDrive1();
+    EXPECT_TRUE(Offers(*desk, drive.text()));
+    expectUnchanged(L"");
+
+    drive.remove();
+    desk->dropDownDrive1();
+    EXPECT_FALSE(Offers(*desk, drive.text()));
+    expectUnchanged(L"");
+}
+
+// A drive offered when the list dropped down and gone by the time it is chosen is not ready, as on Linux.
+TEST_F(DrivesComeAndGo, GoneSinceItWasOfferedIsNotReady)
+{
+    desk->dropDownDrive1();
+    ASSERT_TRUE(Offers(*desk, drive.text()));
+    drive.remove();
+    ASSERT_TRUE(desk->chooseDrive(drive.letter()));
+    expectUnchanged(L"Not ready");
 }
 
 // EXIT ends the program at once, with text typed and not sent, writing nothing; so does a close request.

@@ -1,15 +1,14 @@
 #include "Desk.h"
 
 #include "ControlIds.h"
+#include "LongFormFiles.h"
 #include "MessageLoop.h"
 #include "SampleModels.h"
 #include "WideText.h"
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
-namespace fs = std::filesystem;
+namespace stdfs = std::filesystem;
 
 namespace {
 
@@ -36,38 +35,37 @@ std::string Difference(const std::vector<std::uint8_t>& read, const std::vector<
 TempFolder::TempFolder()
 {
     static int made = 0;
-    path_ = fs::temp_directory_path() /
+    path_ = stdfs::temp_directory_path() /
             (L"vespran-win32-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++made));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
+    longform::RemoveTree(path_);
+    longform::MakeFolders(stdfs::temp_directory_path(), path_);
 }
 
 TempFolder::~TempFolder()
 {
     // The window may still hold the folder as the process's current one.
-    SetCurrentDirectoryW(fs::temp_directory_path().c_str());
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
+    SetCurrentDirectoryW(stdfs::temp_directory_path().c_str());
+    longform::RemoveTree(path_);
 }
 
-fs::path TempFolder::model(const std::wstring& relative, std::int32_t marker, std::int32_t distance,
-                           std::int64_t length) const
+stdfs::path TempFolder::model(const std::wstring& relative, std::int32_t marker, std::int32_t distance,
+                              std::int64_t length) const
 {
-    const fs::path file = at(relative);
-    fs::create_directories(file.parent_path());
-    samples::WriteSampleModel(file, marker, distance, length);
+    const stdfs::path file = at(relative);
+    longform::MakeFolders(path_, file.parent_path());
+    samples::WriteSampleModel(longform::LongForm(file), marker, distance, length);
     return file;
 }
 
-std::string WrongBytes(const fs::path& file, std::int32_t marker, std::int32_t distance, std::int64_t length)
+std::string WrongBytes(const stdfs::path& file, std::int32_t marker, std::int32_t distance, std::int64_t length)
 {
     std::error_code error;
-    if (!fs::is_regular_file(file, error))
+    if (!stdfs::is_regular_file(longform::LongForm(file), error))
         return "no file " + file.string();
     return Difference(ReadBytes(file), samples::SampleBytes(marker, distance, length));
 }
 
-Desk::Desk(const fs::path& folder)
+Desk::Desk(const stdfs::path& folder)
     : window((SetCurrentDirectoryW(folder.c_str()), GetModuleHandleW(nullptr)), TestDpi())
 {
     window.show(SW_SHOWNORMAL);
@@ -82,13 +80,22 @@ std::wstring Desk::modelPath() const
 
 void Desk::pump()
 {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT)
-            exitCode_ = static_cast<int>(message.wParam);
-        else
-            HandleMessage(window.handle(), message);
+    int code = 0;
+    if (!RunOnce(window, 0, code))
+        exitCode_ = code;
+}
+
+bool Desk::waitFor(const std::function<bool()>& done, int milliseconds)
+{
+    const ULONGLONG until = GetTickCount64() + static_cast<ULONGLONG>(milliseconds);
+    int code = 0;
+    while (!done()) {
+        if (GetTickCount64() >= until)
+            return false;
+        if (!RunOnce(window, 50, code))
+            exitCode_ = code;
     }
+    return true;
 }
 
 std::optional<int> Desk::exitCode()
@@ -123,30 +130,76 @@ std::string Desk::focusName() const
     return id >= ControlId::Command2 && id <= ControlId::Label4 ? names[id - ControlId::Command2] : std::string();
 }
 
+// The lists hold no texts (LBS_NODATA): the rows are read as each list draws them, as many as the list box
+// has rows.
 std::vector<std::wstring> Desk::file1Names() const
 {
-    HWND list = control(ControlId::File1);
     std::vector<std::wstring> names;
-    const auto count = SendMessageW(list, LB_GETCOUNT, 0, 0);
-    for (LRESULT row = 0; row < count; ++row) {
-        std::wstring name(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, row, 0)) + 1, L'\0');
-        name.resize(
-            static_cast<std::size_t>(SendMessageW(list, LB_GETTEXT, row, reinterpret_cast<LPARAM>(name.data()))));
-        names.push_back(name);
-    }
+    const auto count = SendMessageW(control(ControlId::File1), LB_GETCOUNT, 0, 0);
+    for (int row = 0; row < count; ++row)
+        names.push_back(window.file1().rowText(row));
     return names;
 }
 
 std::wstring Desk::dir1Text(int row) const
 {
-    HWND list = control(ControlId::Dir1);
-    const auto length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
+    if (row >= SendMessageW(control(ControlId::Dir1), LB_GETCOUNT, 0, 0))
+        return {};
+    return window.dir1().rowText(row);
+}
+
+namespace {
+
+// The row of `list` whose text `text` is, or -1.
+template <typename RowText> int RowShowing(HWND list, const std::wstring& text, RowText rowText)
+{
+    const auto count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (int row = 0; row < count; ++row)
+        if (rowText(row) == text)
+            return row;
+    return -1;
+}
+
+} // namespace
+
+namespace {
+
+std::wstring ComboItem(HWND combo, LRESULT index)
+{
+    const auto length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
     if (length < 0)
         return {};
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text.data()));
+    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<std::size_t>(length));
     return text;
+}
+
+} // namespace
+
+std::vector<std::wstring> Desk::drive1Items() const
+{
+    HWND combo = control(ControlId::Drive1);
+    std::vector<std::wstring> items;
+    const auto count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    for (LRESULT index = 0; index < count; ++index)
+        items.push_back(ComboItem(combo, index));
+    return items;
+}
+
+std::wstring Desk::drive1Shown() const
+{
+    HWND combo = control(ControlId::Drive1);
+    return ComboItem(combo, SendMessageW(combo, CB_GETCURSEL, 0, 0));
+}
+
+void Desk::dropDownDrive1()
+{
+    // The control itself tells the window it drops down (CBN_DROPDOWN), as it does for a click.
+    SendMessageW(control(ControlId::Drive1), CB_SHOWDROPDOWN, TRUE, 0);
+    pump();
+    SendMessageW(control(ControlId::Drive1), CB_SHOWDROPDOWN, FALSE, 0);
+    pump();
 }
 
 bool Desk::chooseDrive(wchar_t letter)
@@ -165,9 +218,8 @@ bool Desk::chooseDrive(wchar_t letter)
 bool Desk::openFolder(const std::wstring& text, bool byEnter)
 {
     HWND list = control(ControlId::Dir1);
-    const auto row =
-        SendMessageW(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
-    if (row == LB_ERR)
+    const int row = RowShowing(list, text, [this](int at) { return window.dir1().rowText(at); });
+    if (row < 0)
         return false;
     SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
     if (byEnter) {
@@ -180,13 +232,12 @@ bool Desk::openFolder(const std::wstring& text, bool byEnter)
     return true;
 }
 
-std::vector<std::uint8_t> ReadBytes(const fs::path& file)
+std::vector<std::uint8_t> ReadBytes(const stdfs::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return longform::ReadFile(file);
 }
 
-std::string WrongWrite(const std::vector<std::uint8_t>& before, const fs::path& file, std::int32_t written)
+std::string WrongWrite(const std::vector<std::uint8_t>& before, const stdfs::path& file, std::int32_t written)
 {
     std::vector<std::uint8_t> expected = before;
     if (expected.size() < 4268)
@@ -200,9 +251,8 @@ std::string WrongWrite(const std::vector<std::uint8_t>& before, const fs::path& 
 bool Desk::click(const std::wstring& name)
 {
     HWND list = control(ControlId::File1);
-    const auto row =
-        SendMessageW(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name.c_str()));
-    if (row == LB_ERR)
+    const int row = RowShowing(list, name, [this](int at) { return window.file1().rowText(at); });
+    if (row < 0)
         return false;
     // A click puts the focus on the list before it selects.
     SetFocus(list);

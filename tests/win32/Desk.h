@@ -8,11 +8,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+// A fresh folder under the system's temporary folder, removed with everything in it at the end. Its models
+// are made and read through the long form, so that their paths may hold any name at any depth.
 class TempFolder
 {
 public:
@@ -24,7 +26,8 @@ public:
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path at(const std::wstring& relative) const { return path_ / relative; }
 
-    // A sample model of `length` bytes at `relative`, folders created as needed.
+    // A sample model of `length` bytes at `relative`, folders created as needed: "t.\\m.mdl" is a model in the
+    // folder "t.", not in "t".
     std::filesystem::path model(const std::wstring& relative, std::int32_t marker, std::int32_t distance,
                                 std::int64_t length = 8192) const;
 
@@ -64,6 +67,11 @@ public:
     std::vector<std::wstring> file1Names() const;
     std::wstring dir1Text(int row) const;
 
+    // The items of Drive1 and the one it shows (empty when none).
+    std::vector<std::wstring> drive1Items() const;
+    std::wstring drive1Shown() const;
+    // Drops Drive1's list down and closes it again, as a click on its arrow does.
+    void dropDownDrive1();
     // Chooses the drive `letter` in Drive1 as the user's choice does: its selection, then CBN_SELCHANGE.
     bool chooseDrive(wchar_t letter);
     // Highlights the row of Dir1 showing `text` and opens it with a double-click, or with Enter through the
@@ -79,8 +87,11 @@ public:
     // A key pressed and released on the focused control, through the program's message loop.
     void key(WPARAM virtualKey, bool shift = false);
 
-    // Runs the queued messages through the program's message loop.
+    // Runs the queued messages, and the folder's changes when its watch is signalled, through the program's
+    // message loop.
     void pump();
+    // Runs the message loop until `done` holds, for up to `milliseconds`; false when it never did.
+    bool waitFor(const std::function<bool()>& done, int milliseconds = 5000);
     // The code the program ended with, once WM_QUIT came; empty while it runs.
     std::optional<int> exitCode();
 

@@ -1,12 +1,13 @@
 // The window's keyboard through the program's own message loop: the tab order both ways, the disabled New
 // box passed over, labels never focused, Enter and Escape pressing no button, Space pressing the focused
-// one, and the whole job done with the keyboard alone.
+// one, a letter moving a list to its next row, and the whole job done with the keyboard alone.
 #include "Desk.h"
 
 #include "ControlIds.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -167,6 +168,40 @@ TEST_P(FirstKeyInFile1, SelectsAndShowsAFile)
 
 INSTANTIATE_TEST_SUITE_P(Table, FirstKeyInFile1, testing::ValuesIn(FirstKeyRows),
                          [](const testing::TestParamInfo<FirstKeyRow>& info) { return info.param.name; });
+
+// A letter typed in a list moves it to the next row that begins with it, in either letter case, going round
+// past the end; in File1 that is a Click on the file it reaches.
+TEST(Keyboard, ALetterMovesAListToItsNextRow)
+{
+    TempFolder folder;
+    folder.model(L"a.mdl", 12, 1);
+    folder.model(L"B1.mdl", 12, 21);
+    folder.model(L"b2.mdl", 12, 22);
+    std::filesystem::create_directory(folder.at(L"beta"));
+    std::filesystem::create_directory(folder.at(L"Bravo"));
+    Desk desk(folder.path());
+    desk.key(VK_TAB);
+    ASSERT_EQ(desk.focusName(), "Dir1");
+    HWND dir1 = desk.control(ControlId::Dir1);
+    const auto highlighted = [&] { return desk.dir1Text(static_cast<int>(SendMessageW(dir1, LB_GETCURSEL, 0, 0))); };
+    desk.key('B');
+    EXPECT_EQ(highlighted(), L"beta");
+    desk.key('B');
+    EXPECT_EQ(highlighted(), L"Bravo");
+    EXPECT_EQ(desk.file1Names().size(), 3u) << "a highlight opened a folder";
+
+    desk.key(VK_TAB);
+    ASSERT_EQ(desk.focusName(), "File1");
+    const struct
+    {
+        WPARAM key;
+        const wchar_t* label4;
+    } typed[] = {{'B', L"21"}, {'B', L"22"}, {'B', L"21"}, {'A', L"1"}, {'Q', L"1"}};
+    for (const auto& key : typed) {
+        desk.key(key.key);
+        EXPECT_EQ(desk.label4(), key.label4) << "after " << static_cast<char>(key.key);
+    }
+}
 
 // The whole job with the keyboard alone: into the folder list, Down to a subfolder and Enter, Tab to the
 // file list and Down to its first file, Tab to the New box, the value, Tab to SEND and Space, then EXIT.

@@ -61,7 +61,7 @@ int HandWorkedPixels(double points, int dpi)
 
 std::wstring Wide(const char* text)
 {
-    return model::WideFromPath(text);
+    return ::fs::WideFromPath(text);
 }
 
 const COLORREF Grey = RGB(192, 192, 192);
@@ -243,7 +243,7 @@ TEST_P(Layout, ControlsFollowTheTable)
         ASSERT_NE(item, nullptr);
         EXPECT_TRUE(StandsIn(item, PixelBoxOf(row.box, dpi())));
         EXPECT_EQ(FontOf(item).lfHeight, -static_cast<int>(std::lround(row.points * dpi() / 72.0)));
-        EXPECT_EQ(std::wstring(FontOf(item).lfFaceName), model::WideFromPath(layout::Window.face));
+        EXPECT_EQ(std::wstring(FontOf(item).lfFaceName), ::fs::WideFromPath(layout::Window.face));
         EXPECT_EQ(FontOf(item).lfWeight, layout::Window.bold ? FW_BOLD : FW_NORMAL);
         EXPECT_EQ(IsWindowEnabled(item) != FALSE, row.enabled);
         EXPECT_EQ((GetWindowLongPtrW(item, GWL_STYLE) & WS_TABSTOP) != 0, layout::TakesFocus(row.kind));
@@ -251,7 +251,7 @@ TEST_P(Layout, ControlsFollowTheTable)
         const bool showsItsText = row.kind == layout::ControlKind::PushButton ||
                                   row.kind == layout::ControlKind::TextBox || row.kind == layout::ControlKind::Label;
         if (showsItsText) {
-            EXPECT_EQ(Text(item), model::WideFromPath(row.text));
+            EXPECT_EQ(Text(item), ::fs::WideFromPath(row.text));
         }
         if (row.kind == layout::ControlKind::Label && row.background.source == layout::BackgroundSource::Fixed) {
             const layout::Rgb& rgb = row.background.colour;

@@ -1,6 +1,6 @@
-// The program file itself: started as a user starts it, it opens its window with the ten controls, and EXIT
-// ends the process with code 0. It carries its icon, its version and the manifest that asks for the current
-// common controls and says the window scales itself.
+// The program file itself: started as a user starts it, it opens its window with the ten controls, follows its
+// folder, and EXIT ends the process with code 0. It carries its icon, its version and the manifest that asks for
+// the current common controls, says the window scales itself and that it takes paths longer than MAX_PATH.
 #include "ControlIds.h"
 #include "ProgramFile.h"
 
@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +71,51 @@ TEST(Program, OpensItsWindowAndExitEndsIt)
     CloseHandle(process.hProcess);
 }
 
+// The program's own message loop waits on the open folder's watch beside its messages: a model made in the
+// folder it started in appears in File1 while the program sits idle, and one removed goes.
+TEST(Program, FollowsTheFolderItStartedIn)
+{
+    struct Folder
+    {
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() / (L"vespran-program-" + std::to_wstring(GetCurrentProcessId()));
+        Folder() { std::filesystem::create_directories(path); }
+        ~Folder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } folder;
+    std::wstring commandLine = L"\"" VESPRAN_EXE L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.path.c_str(),
+                               &startup, &process));
+    const HWND window = FindWindowOf(process.dwProcessId);
+    EXPECT_NE(window, nullptr);
+    if (window != nullptr) {
+        HWND file1 = GetDlgItem(window, ControlId::File1);
+        const auto countBecomes = [&](LRESULT wanted) {
+            for (int i = 0; i < 200 && SendMessageW(file1, LB_GETCOUNT, 0, 0) != wanted; ++i)
+                Sleep(50);
+            return SendMessageW(file1, LB_GETCOUNT, 0, 0) == wanted;
+        };
+        EXPECT_TRUE(countBecomes(0));
+        std::ofstream(folder.path / L"new.mdl") << "model";
+        EXPECT_TRUE(countBecomes(1)) << "the made model never appeared";
+        std::filesystem::remove(folder.path / L"new.mdl");
+        EXPECT_TRUE(countBecomes(0)) << "the removed model never went";
+        SendMessageW(GetDlgItem(window, ControlId::Command1), BM_CLICK, 0, 0);
+    }
+    if (WaitForSingleObject(process.hProcess, 20000) != WAIT_OBJECT_0)
+        TerminateProcess(process.hProcess, 1);
+    // The program's current folder is released with it, so the folder can go.
+    WaitForSingleObject(process.hProcess, 5000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
 // The resource `id` of `type` in `module`, as bytes; empty when the program does not carry it.
 std::string_view Resource(HMODULE module, int id, LPCWSTR type)
 {
@@ -107,7 +154,11 @@ TEST(Program, CarriesItsIconVersionAndManifest)
 
     const std::string_view manifest = Resource(program, 1, MAKEINTRESOURCEW(24)); // RT_MANIFEST
     EXPECT_NE(manifest.find("Microsoft.Windows.Common-Controls"), std::string_view::npos);
-    EXPECT_NE(manifest.find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true</dpiAware>"),
+    EXPECT_NE(
+        manifest.find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true</dpiAware>"),
+        std::string_view::npos);
+    EXPECT_NE(manifest.find("<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">true"
+                            "</longPathAware>"),
               std::string_view::npos);
     FreeLibrary(program);
 

@@ -8,7 +8,7 @@ string(REGEX MATCHALL "DLL Name: [^\r\n]+" lines "${dump}")
 if(NOT lines)
     message(FATAL_ERROR "${PROGRAM} lists no imported DLL")
 endif()
-set(system_dlls advapi32 comctl32 comdlg32 gdi32 kernel32 msvcrt ole32 oleaut32 shell32 shlwapi user32 uxtheme
+set(system_dlls advapi32 comctl32 comdlg32 gdi32 kernel32 msvcrt oleacc ole32 oleaut32 shell32 shlwapi user32 uxtheme
     version api-ms-win-crt-*)
 foreach(line IN LISTS lines)
     string(REGEX REPLACE "DLL Name: *" "" dll "${line}")

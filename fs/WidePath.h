@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace model {
+namespace fs {
 
 // The UTF-16 name for `path`. A byte that starts no well-formed sequence (nor a lone surrogate's) becomes
 // U+FFFD, so such a path names no file that PathFromWide ever gave. Does not fail.
@@ -17,4 +17,11 @@ std::wstring WideFromPath(std::string_view path);
 // as three. Does not fail; WideFromPath gives `wide` back.
 std::string PathFromWide(std::wstring_view wide);
 
-} // namespace model
+// The name the Windows calls get for `path`: its FullPath (a relative one taken from the current folder) in
+// the \\?\ form, "\\?\C:\..." or "\\?\UNC\server\share\...", which Windows takes as written and at any
+// length. Nothing is lost on the way: a component's dots and blanks at its end stay, and CON, NUL or COM1 name
+// a file like any other name. A path in the device namespace ("\\.\NUL", "\\.\pipe\...") names a device on
+// purpose and is kept as it is; an empty path stays empty and names nothing.
+std::wstring SystemPath(std::string_view path);
+
+} // namespace fs

@@ -1,5 +1,6 @@
 // The WTF-8 conversion between the program's paths and the UTF-16 names of the Windows calls, as a table of
-// names and their bytes: every name of 16-bit units, unpaired surrogates included, comes back unchanged.
+// names and their bytes: every name of 16-bit units, unpaired surrogates included, comes back unchanged. And
+// the long form the calls get for a full path.
 #include "WidePath.h"
 
 #include <gtest/gtest.h>
@@ -44,12 +45,12 @@ class WidePathTest : public testing::TestWithParam<NameCase>
 
 TEST_P(WidePathTest, WideNameBecomesItsBytes)
 {
-    EXPECT_EQ(model::PathFromWide(GetParam().wide), GetParam().bytes);
+    EXPECT_EQ(fs::PathFromWide(GetParam().wide), GetParam().bytes);
 }
 
 TEST_P(WidePathTest, BytesBecomeTheWideNameAgain)
 {
-    EXPECT_EQ(model::WideFromPath(GetParam().bytes), GetParam().wide);
+    EXPECT_EQ(fs::WideFromPath(GetParam().bytes), GetParam().wide);
 }
 
 const NameCase NameRows[] = {
@@ -89,7 +90,7 @@ class MalformedPathTest : public testing::TestWithParam<MalformedCase>
 
 TEST_P(MalformedPathTest, EachBadByteBecomesTheReplacementCharacter)
 {
-    EXPECT_EQ(model::WideFromPath(GetParam().bytes), GetParam().wide);
+    EXPECT_EQ(fs::WideFromPath(GetParam().bytes), GetParam().wide);
 }
 
 const MalformedCase MalformedRows[] = {
@@ -103,5 +104,54 @@ const MalformedCase MalformedRows[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Bytes, MalformedPathTest, testing::ValuesIn(MalformedRows),
                          [](const testing::TestParamInfo<MalformedCase>& info) { return info.param.name; });
+
+// The long form of full paths: the whole path as written, only made lexically clean, whatever its length.
+TEST(SystemPath, LongFormOfEveryFullPath)
+{
+    struct Row
+    {
+        const char* path;
+        std::wstring system;
+    };
+    const Row rows[] = {
+        {"C:\\Models\\a.mdl", L"\\\\?\\C:\\Models\\a.mdl"},
+        {"C:\\", L"\\\\?\\C:\\"},
+        {"C:/Models/sub/", L"\\\\?\\C:\\Models\\sub"},
+        {"C:\\Models\\.\\sub\\..\\a.mdl", L"\\\\?\\C:\\Models\\a.mdl"},
+        {"C:\\Models\\t.\\a.mdl", L"\\\\?\\C:\\Models\\t.\\a.mdl"},
+        {"C:\\Models\\t \\a.mdl", L"\\\\?\\C:\\Models\\t \\a.mdl"},
+        {"C:\\Models\\u.", L"\\\\?\\C:\\Models\\u."},
+        {"C:\\Models\\con.mdl", L"\\\\?\\C:\\Models\\con.mdl"},
+        {"C:\\Models\\COM1.MDL", L"\\\\?\\C:\\Models\\COM1.MDL"},
+        {"\\\\server\\share\\Models\\nul.mdl", L"\\\\?\\UNC\\server\\share\\Models\\nul.mdl"},
+        {"\\\\server\\share", L"\\\\?\\UNC\\server\\share\\"},
+        {"//server/share/t./a.mdl", L"\\\\?\\UNC\\server\\share\\t.\\a.mdl"},
+        {"\\\\?\\C:\\Models\\t.", L"\\\\?\\C:\\Models\\t."},
+        {"\\\\?\\UNC\\server\\share\\aux.mdl", L"\\\\?\\UNC\\server\\share\\aux.mdl"},
+        {"C:\\Stra\xC3\x9F"
+         "e\\\xE6\xA8\xA1.mdl",
+         L"\\\\?\\C:\\Stra\u00DFe\\\u6A21.mdl"},
+        // Named in the device namespace on purpose.
+        {"\\\\.\\NUL", L"\\\\.\\NUL"},
+        {"\\\\.\\pipe\\models", L"\\\\.\\pipe\\models"},
+        {"", L""},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(fs::SystemPath(row.path), row.system) << row.path;
+}
+
+TEST(SystemPath, NoLengthIsTooLong)
+{
+    std::string path = "C:\\";
+    std::wstring wide = L"\\\\?\\C:\\";
+    for (int i = 0; i < 40; ++i) {
+        path += "a-folder-of-models\\";
+        wide += L"a-folder-of-models\\";
+    }
+    path += "con.mdl";
+    wide += L"con.mdl";
+    ASSERT_GT(path.size(), 260u); // MAX_PATH
+    EXPECT_EQ(fs::SystemPath(path), wide);
+}
 
 } // namespace

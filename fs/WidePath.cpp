@@ -1,8 +1,10 @@
 #include "WidePath.h"
 
+#include "Path.h"
+
 #include <cstddef>
 
-namespace model {
+namespace fs {
 namespace {
 
 constexpr wchar_t Replacement = 0xFFFD;
@@ -113,4 +115,17 @@ std::string PathFromWide(std::wstring_view wide)
     return path;
 }
 
-} // namespace model
+std::wstring SystemPath(std::string_view path)
+{
+    // An empty path names no file, not the current folder.
+    if (path.empty() || path.starts_with("\\\\.\\"))
+        return WideFromPath(path);
+    const std::string full = FullPath(path, RootLength(path) != 0 ? std::string() : CurrentFolder());
+    if (full.starts_with("\\\\?\\"))
+        return WideFromPath(full);
+    if (full.starts_with("\\\\"))
+        return L"\\\\?\\UNC\\" + WideFromPath(std::string_view(full).substr(2));
+    return L"\\\\?\\" + WideFromPath(full);
+}
+
+} // namespace fs

@@ -1,0 +1,83 @@
+// The drives of Windows: the logical drive letters, each with its volume label.
+#include "Drives.h"
+
+#include <windows.h>
+
+namespace fs {
+
+namespace {
+
+std::string Utf8(const wchar_t* wide)
+{
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 1)
+        return {};
+    std::string text(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), size, nullptr, nullptr);
+    text.pop_back(); // the terminating zero
+    return text;
+}
+
+// The volume label of the drive at `root` ("C:\"), empty when it has none or no medium is in it.
+std::string VolumeLabel(const wchar_t* root)
+{
+    // A drive without a medium must not make the system ask for one: this thread's errors go unasked.
+    DWORD oldMode = 0;
+    const bool quiet = SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &oldMode) != FALSE;
+    wchar_t label[MAX_PATH + 1] = {};
+    const BOOL read = GetVolumeInformationW(root, label, MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr, 0);
+    if (quiet)
+        SetThreadErrorMode(oldMode, nullptr);
+    return read ? Utf8(label) : std::string();
+}
+
+char UpperAscii(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool SameCaseless(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (UpperAscii(a[i]) != UpperAscii(b[i]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::vector<Drive> ReadDrives()
+{
+    std::vector<Drive> drives;
+    const DWORD mask = GetLogicalDrives();
+    for (int i = 0; i < 26; ++i) {
+        if ((mask & (1u << i)) == 0)
+            continue;
+        const wchar_t root[] = {static_cast<wchar_t>(L'A' + i), L':', L'\\', 0};
+        drives.push_back(Drive{std::string{static_cast<char>('A' + i), ':', '\\'}, VolumeLabel(root)});
+    }
+    return drives;
+}
+
+const Drive* DriveHolding(const std::vector<Drive>& drives, std::string_view path)
+{
+    // The long form "\\?\C:\..." names the same drive.
+    constexpr std::string_view LongForm = "\\\\?\\";
+    if (path.substr(0, LongForm.size()) == LongForm)
+        path.remove_prefix(LongForm.size());
+    const Drive* holding = nullptr;
+    for (const Drive& drive : drives) {
+        std::string_view root = drive.root;
+        // "C:\" holds "C:" and everything under it.
+        const std::string_view bare = root.back() == '\\' ? root.substr(0, root.size() - 1) : root;
+        const bool holds =
+            SameCaseless(path.substr(0, root.size()), root) || (path.size() == bare.size() && SameCaseless(path, bare));
+        if (holds && (holding == nullptr || root.size() > holding->root.size()))
+            holding = &drive;
+    }
+    return holding;
+}
+
+} // namespace fs

@@ -1,0 +1,57 @@
+// The open folder as Dir1 and File1 both show it: one fs::FolderContents, read once on the window's thread as
+// a folder opens and kept in step with the folder by its watch, whose handle the message loop waits on. When
+// the watch has lost count, the folder is read again on a thread of its own, so that a large folder does not
+// stop the window, and the fresh read is handed back to the window's thread by a posted message.
+#pragma once
+
+#include "FolderContents.h"
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+class FolderModel
+{
+public:
+    FolderModel() = default;
+    FolderModel(const FolderModel&) = delete;
+    FolderModel& operator=(const FolderModel&) = delete;
+    // Waits for a read under way, whose result then goes nowhere.
+    ~FolderModel();
+
+    // Where a read made off the window's thread is announced: the message `reread` posted to `window`.
+    void attach(HWND window, UINT reread);
+
+    // Reads `folder` (a full path) and follows it; false, with nothing changed, when it cannot be read.
+    bool open(const std::string& folder);
+
+    const std::string& path() const { return contents_.path(); }
+    const fs::NameList& folders() const { return contents_.folders(); }
+    const fs::NameList& files() const { return contents_.files(); }
+
+    // The handle that is signalled when the folder changes; null when it is not followed.
+    HANDLE waitable();
+
+    // The watch was signalled: applies what it reported and gives the rows that came or went, in order. Starts a
+    // read of the whole folder when the watch lost count.
+    std::vector<fs::FolderContents::RowChange> takeChanges();
+
+    // The posted message came: puts the fresh read in place of the lists, or nothing when the folder could not
+    // be read; false when it was of a folder that has been opened again since.
+    bool takeReread();
+
+private:
+    void startReread();
+
+    fs::FolderContents contents_;
+    HWND window_ = nullptr;
+    UINT reread_ = 0;
+    std::thread reader_;
+    std::optional<fs::FolderEntries> fresh_; // written by reader_, read once it is joined
+    unsigned openings_ = 0;                  // how many folders were opened: a read is of the opening it began in
+    unsigned readOpening_ = 0;
+    bool readAgain_ = false; // the watch lost count again while a read was under way
+};
