@@ -31,9 +31,9 @@ public:
     {
         enum class Kind
         {
-            Came,  // an entry of this name appeared (made, moved in, or renamed to it)
-            Went,  // the entry of this name is gone (removed, moved out, or renamed from it)
-            Lost,  // the system lost count of the changes, or gives no names: read the folder again
+            Came, // an entry of this name appeared (made, moved in, or renamed to it)
+            Went, // the entry of this name is gone (removed, moved out, or renamed from it)
+            Lost, // the system lost count of the changes, or gives no names: read the folder again
         };
         Kind kind;
         std::string name; // empty for Lost
