@@ -20,8 +20,55 @@ bool FolderContents::open(const std::string& folder)
         return false;
     }
     path_ = folder;
+    ++openings_;
     replace(std::move(*entries));
     return true;
+}
+
+FolderContents::~FolderContents()
+{
+    if (reader_.joinable())
+        reader_.join();
+}
+
+void FolderContents::readAgain(std::function<void()> done)
+{
+    readDone_ = std::move(done);
+    if (reader_.joinable()) {
+        readAgain_ = true;
+        return;
+    }
+    startRead();
+}
+
+void FolderContents::startRead()
+{
+    watch_.follow(path_);
+    readOpening_ = openings_;
+    reader_ = std::thread([this, folder = path_, done = readDone_] {
+        std::optional<FolderEntries> entries = ReadFolder(folder);
+        // Sorted here, where a million names take longest; sorting them again in place is quick.
+        if (entries) {
+            entries->folders.sortCaseless();
+            entries->files.sortCaseless();
+        }
+        read_ = std::move(entries);
+        done();
+    });
+}
+
+bool FolderContents::takeReadAgain()
+{
+    if (!reader_.joinable())
+        return false;
+    reader_.join();
+    std::optional<FolderEntries> entries = std::exchange(read_, std::nullopt);
+    const bool current = readOpening_ == openings_;
+    if (current)
+        replace(entries ? std::move(*entries) : FolderEntries{});
+    if (std::exchange(readAgain_, false))
+        startRead();
+    return current;
 }
 
 FolderContents::Applied FolderContents::apply(const std::vector<FolderWatch::Change>& changes)

@@ -6,7 +6,10 @@
 #include "FolderWatch.h"
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs {
@@ -14,6 +17,12 @@ namespace fs {
 class FolderContents
 {
 public:
+    FolderContents() = default;
+    FolderContents(const FolderContents&) = delete;
+    FolderContents& operator=(const FolderContents&) = delete;
+    // Waits for a read under way (readAgain), whose result then goes nowhere.
+    ~FolderContents();
+
     // Reads `folder` (the watch set first); false, with nothing changed, when it cannot be read.
     bool open(const std::string& folder);
 
@@ -45,11 +54,33 @@ public:
     // Puts a fresh read of the same folder in place of the lists.
     void replace(FolderEntries entries);
 
+    // After the watch lost count: follows the folder afresh (it may have been replaced by another of its name)
+    // and reads it again on a thread of its own, since it may hold a million entries. `done` is called on that
+    // thread once the read is there, for the window to call takeReadAgain on its own thread. A read asked for
+    // while one is under way follows that one.
+    void readAgain(std::function<void()> done);
+    // Whether the open folder is being read again. The window takes no changes from the watch meanwhile: they
+    // wait for the read and are applied to it once it is in place, so that none is lost with the old lists.
+    bool readingAgain() const { return reader_.joinable() && readOpening_ == openings_; }
+    // On the window's thread, after `done`: puts the read in place of the lists, or empty lists where the folder
+    // could no longer be read. False, with the lists as they were, when there was no read or it was of a folder
+    // opened since.
+    bool takeReadAgain();
+
 private:
+    void startRead();
+
     std::string path_;
     NameList folders_;
     NameList files_;
     FolderWatch watch_;
+
+    std::thread reader_;
+    std::optional<FolderEntries> read_; // written by reader_, taken once it is joined
+    std::function<void()> readDone_;
+    unsigned openings_ = 0;    // how many folders were opened: a read is of the opening it began in
+    unsigned readOpening_ = 0; // the opening the read under way began in
+    bool readAgain_ = false;   // asked for again while a read was under way
 };
 
 } // namespace fs

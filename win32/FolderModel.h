@@ -8,9 +8,7 @@
 
 #include <windows.h>
 
-#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 class FolderModel
@@ -19,8 +17,6 @@ public:
     FolderModel() = default;
     FolderModel(const FolderModel&) = delete;
     FolderModel& operator=(const FolderModel&) = delete;
-    // Waits for a read under way, whose result then goes nowhere.
-    ~FolderModel();
 
     // Where a read made off the window's thread is announced: the message `reread` posted to `window`.
     void attach(HWND window, UINT reread);
@@ -32,26 +28,20 @@ public:
     const fs::NameList& folders() const { return contents_.folders(); }
     const fs::NameList& files() const { return contents_.files(); }
 
-    // The handle that is signalled when the folder changes; null when it is not followed.
+    // The handle that is signalled when the folder changes; null when it is not followed, and while it is read
+    // again: the changes wait for that read.
     HANDLE waitable();
 
     // The watch was signalled: applies what it reported and gives the rows that came or went, in order. Starts a
     // read of the whole folder when the watch lost count.
     std::vector<fs::FolderContents::RowChange> takeChanges();
 
-    // The posted message came: puts the fresh read in place of the lists, or nothing when the folder could not
-    // be read; false when it was of a folder that has been opened again since.
+    // The posted message came: puts the fresh read in place of the lists (empty ones where the folder could no
+    // longer be read); false when it was of a folder that has been opened again since.
     bool takeReread();
 
 private:
-    void startReread();
-
     fs::FolderContents contents_;
     HWND window_ = nullptr;
     UINT reread_ = 0;
-    std::thread reader_;
-    std::optional<fs::FolderEntries> fresh_; // written by reader_, read once it is joined
-    unsigned openings_ = 0;                  // how many folders were opened: a read is of the opening it began in
-    unsigned readOpening_ = 0;
-    bool readAgain_ = false; // the watch lost count again while a read was under way
 };

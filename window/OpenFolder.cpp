@@ -10,13 +10,8 @@
 
 OpenFolder::OpenFolder(QObject* parent) : QObject(parent) {}
 
-// A read still running holds the folder's path and a call back into this object: it is waited for, at most
-// the length of one read.
-OpenFolder::~OpenFolder()
-{
-    if (reader_.joinable())
-        reader_.join();
-}
+// A read still under way calls back into this object: the folder's contents wait for it as they go.
+OpenFolder::~OpenFolder() = default;
 
 void OpenFolder::openCurrent()
 {
@@ -28,8 +23,6 @@ bool OpenFolder::open(const std::string& folder)
 {
     const bool sameFolder = !path().empty() && folder == path();
     const bool opened = contents_.open(folder);
-    if (opened)
-        ++opening_; // a read of the folder still running shows an older state than this one
     followChanges();
     if (opened)
         emit namesReset(sameFolder);
@@ -54,7 +47,7 @@ void OpenFolder::followChanges()
         notifier_ = std::make_unique<QSocketNotifier>(waitable, QSocketNotifier::Read, this);
         connect(notifier_.get(), &QSocketNotifier::activated, this, &OpenFolder::takeChanges);
     }
-    notifier_->setEnabled(!readingThisFolder());
+    notifier_->setEnabled(!contents_.readingAgain());
 }
 
 void OpenFolder::takeChanges()
@@ -62,52 +55,20 @@ void OpenFolder::takeChanges()
     const fs::FolderContents::Applied applied = contents_.apply(contents_.watch().take());
     if (!applied.rows.empty())
         emit rowsChanged(applied.rows);
-    if (applied.lost)
-        readAgain();
+    if (applied.lost) {
+        // The read ends on its own thread; the swap is made on this one.
+        contents_.readAgain([this] { QMetaObject::invokeMethod(this, &OpenFolder::swapIn, Qt::QueuedConnection); });
+        followChanges();
+    }
 }
 
-void OpenFolder::readAgain()
+void OpenFolder::swapIn()
 {
-    if (reader_.joinable()) {
-        readAgainAfter_ = true;
-        return;
-    }
-    // Followed afresh before the read: the folder may have been replaced by another of its name, which the old
-    // watch does not see.
-    contents_.watch().follow(path());
-    readFor_ = opening_;
-    reader_ = std::thread([this, folder = path(), opening = opening_] {
-        std::optional<fs::FolderEntries> entries = fs::ReadFolder(folder);
-        // Sorted here, off the window's thread, where a million names take longest; sorting them again in
-        // order is quick.
-        if (entries) {
-            entries->folders.sortCaseless();
-            entries->files.sortCaseless();
-        }
-        QMetaObject::invokeMethod(
-            this, [this, opening, read = std::move(entries)]() mutable { swapIn(opening, std::move(read)); },
-            Qt::QueuedConnection);
-    });
-    followChanges();
-}
-
-void OpenFolder::swapIn(std::uint64_t opening, std::optional<fs::FolderEntries> entries)
-{
-    reader_.join();
-    if (readAgainAfter_) {
-        readAgainAfter_ = false;
-        readAgain();
-        return;
-    }
-    if (opening != opening_)
-        return;
-    // A folder that can no longer be read (removed, or replaced by something that is no folder) has nothing in
-    // it to show.
-    contents_.replace(entries ? std::move(*entries) : fs::FolderEntries());
-    emit namesReset(true);
+    if (contents_.takeReadAgain())
+        emit namesReset(true);
     followChanges();
     // What changed while the folder was read, which the read may or may not hold: each change is applied to
     // the names as they are now.
-    if (notifier_ != nullptr)
+    if (notifier_ != nullptr && !contents_.readingAgain())
         takeChanges();
 }

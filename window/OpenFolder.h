@@ -8,11 +8,8 @@
 
 #include <QObject>
 
-#include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 class QSocketNotifier;
@@ -46,14 +43,8 @@ signals:
 private:
     void followChanges();
     void takeChanges();
-    void readAgain();
-    void swapIn(std::uint64_t opening, std::optional<fs::FolderEntries> entries);
-    bool readingThisFolder() const { return reader_.joinable() && readFor_ == opening_; }
+    void swapIn();
 
     fs::FolderContents contents_;
     std::unique_ptr<QSocketNotifier> notifier_;
-    std::uint64_t opening_ = 0; // counts the openings, so that a read begun for an earlier one is dropped
-    std::thread reader_;        // reading the folder again, for the opening readFor_
-    std::uint64_t readFor_ = 0;
-    bool readAgainAfter_ = false; // the watch lost count again while an earlier read was still running
 };

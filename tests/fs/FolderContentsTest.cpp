@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -231,6 +234,101 @@ TEST_F(OpenFolder, ReplaceSortsAFreshRead)
     EXPECT_EQ(Names(contents.folders()), std::vector<std::string>{"Only"});
     EXPECT_EQ(Names(contents.files()), (std::vector<std::string>{"a.mdl", "B.mdl", "z.mdl"}));
     EXPECT_EQ(contents.path(), tree.root());
+}
+
+// Counts the reads that ended on their own thread, for the test's thread to wait for, as the window waits for
+// its posted message.
+class ReadsDone
+{
+public:
+    std::function<void()> signal()
+    {
+        return [this] {
+            const std::lock_guard lock(mutex_);
+            ++done_;
+            ended_.notify_all();
+        };
+    }
+    bool waitFor(int count)
+    {
+        std::unique_lock lock(mutex_);
+        return ended_.wait_for(lock, std::chrono::seconds(10), [&] { return done_ >= count; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    int done_ = 0;
+};
+
+TEST(FolderContents, AFolderReadAgainIsTheOneNowThereAndIsFollowed)
+{
+    TempTree tree;
+    tree.folder("open");
+    tree.file("open/a.mdl");
+    fs::FolderContents contents;
+    ASSERT_TRUE(contents.open(tree.at("open")));
+    // Another folder of the same name takes the open one's place, which the old watch cannot see.
+    tree.rename("open", "moved");
+    tree.folder("open");
+    tree.file("open/new.mdl");
+    tree.folder("open/sub");
+    ASSERT_TRUE(contents.apply(contents.watch().take()).lost);
+
+    ReadsDone reads;
+    contents.readAgain(reads.signal());
+    EXPECT_TRUE(contents.readingAgain());
+    ASSERT_TRUE(reads.waitFor(1));
+    EXPECT_TRUE(contents.takeReadAgain());
+    EXPECT_FALSE(contents.readingAgain());
+    EXPECT_EQ(Names(contents.files()), std::vector<std::string>{"new.mdl"});
+    EXPECT_EQ(Names(contents.folders()), std::vector<std::string>{"sub"});
+    ASSERT_TRUE(contents.watch().following());
+    tree.file("open/b.mdl");
+    EXPECT_EQ(contents.apply(contents.watch().take()).rows, (std::vector<Row>{{List::Files, true, 0}}));
+    ExpectListsAsRead(contents);
+}
+
+TEST_F(OpenFolder, AReadOfAFolderOpenedSinceIsDropped)
+{
+    ReadsDone reads;
+    contents.readAgain(reads.signal());
+    tree.file("elsewhere/x.mdl");
+    ASSERT_TRUE(contents.open(tree.at("elsewhere")));
+    EXPECT_FALSE(contents.readingAgain());
+    ASSERT_TRUE(reads.waitFor(1));
+    EXPECT_FALSE(contents.takeReadAgain());
+    EXPECT_EQ(contents.path(), tree.at("elsewhere"));
+    EXPECT_EQ(Names(contents.files()), std::vector<std::string>{"x.mdl"});
+    EXPECT_FALSE(contents.takeReadAgain());
+}
+
+TEST_F(OpenFolder, AReadAskedForDuringOneFollowsIt)
+{
+    ReadsDone reads;
+    contents.readAgain(reads.signal());
+    // Asked again before the first read was taken, so it may lack what changed since: a second read follows.
+    tree.file("c.mdl");
+    contents.readAgain(reads.signal());
+    ASSERT_TRUE(reads.waitFor(1));
+    EXPECT_TRUE(contents.takeReadAgain());
+    EXPECT_TRUE(contents.readingAgain());
+    ASSERT_TRUE(reads.waitFor(2));
+    EXPECT_TRUE(contents.takeReadAgain());
+    EXPECT_FALSE(contents.readingAgain());
+    ExpectListsAsRead(contents);
+    EXPECT_EQ(Names(contents.files()), (std::vector<std::string>{"b.mdl", "c.mdl", "d.mdl"}));
+}
+
+TEST_F(OpenFolder, AFolderThatCanNoLongerBeReadShowsNothing)
+{
+    ReadsDone reads;
+    tree.remove(""); // the open folder itself, with all it held
+    contents.readAgain(reads.signal());
+    ASSERT_TRUE(reads.waitFor(1));
+    EXPECT_TRUE(contents.takeReadAgain());
+    EXPECT_TRUE(contents.files().empty());
+    EXPECT_TRUE(contents.folders().empty());
 }
 
 } // namespace
