@@ -1,6 +1,7 @@
 #include "WidePath.h"
 
 #include "Path.h"
+#include "Utf8.h"
 
 #include <cstddef>
 
@@ -17,48 +18,6 @@ constexpr bool IsLeadSurrogate(char32_t unit)
 constexpr bool IsTrailSurrogate(char32_t unit)
 {
     return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
-// Decodes the sequence that starts at `path[at]`; gives its code point (a lone surrogate included) and its
-// length, or a length of 0 when the bytes there are no well-formed sequence.
-struct Decoded
-{
-    char32_t code = 0;
-    std::size_t length = 0;
-};
-
-Decoded DecodeAt(std::string_view path, std::size_t at)
-{
-    const auto lead = static_cast<unsigned char>(path[at]);
-    std::size_t length = 0;
-    char32_t code = 0;
-    if (lead < 0x80)
-        return {lead, 1};
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07;
-    } else {
-        return {};
-    }
-    if (path.size() - at < length)
-        return {};
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(path[at + i]);
-        if ((next & 0xC0) != 0x80)
-            return {};
-        code = code << 6 | (next & 0x3F);
-    }
-    // The shortest form only, and nothing past U+10FFFF; unlike UTF-8, the surrogates themselves are let in.
-    constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < smallest[length] || code > 0x10FFFF)
-        return {};
-    return {code, length};
 }
 
 } // namespace
@@ -96,21 +55,7 @@ std::string PathFromWide(std::wstring_view wide)
             code = 0x10000 + ((code - 0xD800) << 10) + (static_cast<char16_t>(wide[i + 1]) - 0xDC00);
             ++i;
         }
-        if (code < 0x80) {
-            path += static_cast<char>(code);
-        } else if (code < 0x800) {
-            path += static_cast<char>(0xC0 | code >> 6);
-            path += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            path += static_cast<char>(0xE0 | code >> 12);
-            path += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-            path += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            path += static_cast<char>(0xF0 | code >> 18);
-            path += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-            path += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-            path += static_cast<char>(0x80 | (code & 0x3F));
-        }
+        AppendUtf8(path, code);
     }
     return path;
 }
