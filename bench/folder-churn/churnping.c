@@ -53,6 +53,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "../net-wm-ping.h"
+
 enum
 {
     LAG = 4
@@ -319,8 +321,7 @@ int main(int argc, char** argv)
                     continue;
                 win = ev.xmap.window;
                 t_map = t;
-            } else if (ev.type == ClientMessage && win && ev.xclient.message_type == a_proto &&
-                       (Atom)ev.xclient.data.l[0] == a_ping && (Window)ev.xclient.data.l[2] == win) {
+            } else if (win && IsPingAnswer(&ev, win, a_proto, a_ping)) {
                 long i = ev.xclient.data.l[1];
                 if (i >= 0 && i <= pings && answer[i] < 0) {
                     answer[i] = t - sent[i];
@@ -345,19 +346,9 @@ int main(int argc, char** argv)
             next_ping += ping_ms * (0.9 + 0.2 * drand48());
         }
         if (due_ping >= 0) {
-            XEvent pe;
-            memset(&pe, 0, sizeof pe);
-            pe.xclient.type = ClientMessage;
-            pe.xclient.window = win;
-            pe.xclient.message_type = a_proto;
-            pe.xclient.format = 32;
-            pe.xclient.data.l[0] = (long)a_ping;
-            pe.xclient.data.l[1] = due_ping;
-            pe.xclient.data.l[2] = (long)win;
             sent[due_ping] = due_ping == 0 ? t_map : now_ms();
             ready_asked = 1;
-            XSendEvent(d, win, False, NoEventMask, &pe);
-            XFlush(d);
+            SendPing(d, win, a_proto, a_ping, due_ping);
         }
         if (win && t_run < 0 && (t_ready >= 0 || t > t_map + ready_s * 1e3)) {
             rss0 = proc_kb("status", "VmRSS");

@@ -56,7 +56,7 @@ trap 'exit 130' INT TERM HUP
 
 # The tool, built on first use and when its source changes.
 mkdir -p "$WORK"
-if [ ! -x "$TOOL" ] || [ "$HERE/churnping.c" -nt "$TOOL" ]; then
+if [ ! -x "$TOOL" ] || [ "$HERE/churnping.c" -nt "$TOOL" ] || [ "$ROOT/bench/net-wm-ping.h" -nt "$TOOL" ]; then
     cc -O2 -Wall -Wextra -Werror -o "$TOOL" "$HERE/churnping.c" -lX11 || die "cannot build $TOOL (needs libx11-dev)"
 fi
 
@@ -74,12 +74,9 @@ rm -rf "$RT"
 mkdir -p "$RT/home"
 chown -R "$uid" "$RT"
 chmod 700 "$RT"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset 3>"$RT/display" >"$RT/xvfb.log" 2>&1 </dev/null &
-XVFB_PID=$!
-for _ in $(seq 200); do [ -s "$RT/display" ] && break; sleep 0.05; done
-[ -s "$RT/display" ] || die "Xvfb did not start: $(cat "$RT/xvfb.log")"
-DISPLAY=:$(head -n 1 "$RT/display")
-export DISPLAY
+# shellcheck source=SCRIPTDIR/../private-xvfb.sh
+source "$ROOT/bench/private-xvfb.sh"
+start_private_xvfb "$RT"
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$RT HOME=$RT/home DBUS_SESSION_BUS_ADDRESS=unix:path=$RT/no-bus
 unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
 

@@ -47,7 +47,7 @@ build_exe() { # OUTPUT SOURCE [FLAGS...]
 }
 build_exe "$STOCK" "$HERE/StockWindow.cpp" -mwindows
 build_exe "$PASS" "$HERE/FolderPass.cpp"
-if [ ! -x "$MAPWAIT" ] || [ "$ROOT/bench/mapwait.c" -nt "$MAPWAIT" ]; then
+if [ ! -x "$MAPWAIT" ] || [ "$ROOT/bench/mapwait.c" -nt "$MAPWAIT" ] || [ "$ROOT/bench/net-wm-ping.h" -nt "$MAPWAIT" ]; then
     flags=() libs=(-lX11)
     if [ -e /usr/include/X11/extensions/Xdamage.h ]; then flags=(-DHAVE_XDAMAGE); libs+=(-lXdamage -lXfixes); fi
     cc -O2 -Wall -o "$MAPWAIT" "${flags[@]}" "$ROOT/bench/mapwait.c" "${libs[@]}" || die "cannot build mapwait"
@@ -74,12 +74,9 @@ fi
 # A private Xvfb on a display it picks itself.
 rm -rf "$RT"
 mkdir -p "$RT/runs"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset 3>"$RT/display" >"$RT/xvfb.log" 2>&1 </dev/null &
-XVFB_PID=$!
-for _ in $(seq 200); do [ -s "$RT/display" ] && break; sleep 0.05; done
-[ -s "$RT/display" ] || die "Xvfb did not start: $(cat "$RT/xvfb.log")"
-DISPLAY=:$(head -n 1 "$RT/display")
-export DISPLAY
+# shellcheck source=SCRIPTDIR/../private-xvfb.sh
+source "$ROOT/bench/private-xvfb.sh"
+start_private_xvfb "$RT"
 
 # The Wine folder of this benchmark, in the build tree and kept for the next run; its server runs until the end.
 export WINEPREFIX=$WORK/wine-prefix
