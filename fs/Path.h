@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fs {
 
@@ -25,6 +26,17 @@ std::size_t RootLength(std::string_view path);
 // components, and no separator at its end but a root's. Every other component stays exactly as written, trailing
 // dots and blanks and device names included, so that the path names the very entry a listing gave.
 std::string FullPath(std::string_view path, std::string_view base);
+
+// One folder on the way from a root to a folder below it, as the directory lists show it: its name is
+// `path.substr(nameStart, end - nameStart)` (a root's is the root itself), its own path `path.substr(0, end)`.
+struct PathStep
+{
+    std::size_t nameStart;
+    std::size_t end;
+};
+// The root of the full path `folder`, its first `rootLength` bytes (a drive's root or a mount point), then each
+// folder from there down to `folder` itself.
+std::vector<PathStep> StepsFromRoot(std::string_view folder, std::size_t rootLength);
 
 // The process's current folder as FullPath gives it; the root when it cannot be told.
 std::string CurrentFolder();

@@ -74,17 +74,8 @@ bool DirList::openFolder(const std::string& folder)
 {
     if (!model_->open(folder))
         return false;
-    const std::size_t root = fs::RootLength(folder);
-    std::vector<std::size_t> ancestorEnds{root};
-    for (std::size_t at = root; at < folder.size();) {
-        std::size_t end = folder.find(fs::Separator, at);
-        if (end == std::string::npos)
-            end = folder.size();
-        ancestorEnds.push_back(end);
-        at = end + 1;
-    }
     path_ = WideFromUtf8(folder);
-    ancestorEnds_ = std::move(ancestorEnds);
+    steps_ = fs::StepsFromRoot(folder, fs::RootLength(folder));
     showRows(openRowIndex());
     return true;
 }
@@ -106,11 +97,8 @@ std::wstring DirList::rowText(int row) const
         return {};
     const std::string& folder = model_->path();
     if (row <= openRowIndex()) {
-        const std::size_t end = ancestorEnds_[static_cast<std::size_t>(row)];
-        const std::size_t start = row == 0 ? 0 : ancestorEnds_[static_cast<std::size_t>(row) - 1];
-        // Each folder's name without the separator before it; the root as it is written, separator and all.
-        const std::size_t skip = row <= 1 ? 0 : 1;
-        return WideFromUtf8(std::string_view(folder).substr(start + skip, end - start - skip));
+        const fs::PathStep& step = steps_[static_cast<std::size_t>(row)];
+        return WideFromUtf8(std::string_view(folder).substr(step.nameStart, step.end - step.nameStart));
     }
     const auto subfolder = static_cast<std::size_t>(row - openRowIndex() - 1);
     return subfolder < model_->folders().size() ? WideFromUtf8(model_->folders()[subfolder]) : std::wstring();
@@ -119,7 +107,7 @@ std::wstring DirList::rowText(int row) const
 std::string DirList::rowPath(int row) const
 {
     if (row <= openRowIndex())
-        return model_->path().substr(0, ancestorEnds_[static_cast<std::size_t>(row)]);
+        return model_->path().substr(0, steps_[static_cast<std::size_t>(row)].end);
     return fs::Join(model_->path(), model_->folders()[static_cast<std::size_t>(row - openRowIndex() - 1)]);
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "FolderModel.h"
+#include "Path.h"
 
 #include <windows.h>
 
@@ -53,14 +54,14 @@ public:
 private:
     bool openFolder(const std::string& folder);
     void showRows(int highlighted);
-    int openRowIndex() const { return static_cast<int>(ancestorEnds_.size()) - 1; }
+    int openRowIndex() const { return static_cast<int>(steps_.size()) - 1; }
     std::string rowPath(int row) const;
     static LRESULT CALLBACK KeyProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self);
 
     HWND list_ = nullptr;
     FolderModel* model_ = nullptr;
-    std::wstring path_;                     // the model's path, as the window's controls hold text
-    std::vector<std::size_t> ancestorEnds_; // length of the model's path of each row up to the open folder's
+    std::wstring path_;               // the model's path, as the window's controls hold text
+    std::vector<fs::PathStep> steps_; // each row up to the open folder's, in the model's path
     HICON openIcon_ = nullptr;
     HICON closedIcon_ = nullptr;
 };

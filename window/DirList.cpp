@@ -102,23 +102,16 @@ bool DirList::setPath(const QByteArray& path)
 void DirList::namesReset()
 {
     const std::string& folder = folder_->path();
-    if (folder != shown_ || ancestorEnds_.empty()) {
+    if (folder != shown_ || steps_.empty()) {
         const std::vector<fs::Drive> drives = fs::ReadDrives();
         const fs::Drive* drive = fs::DriveHolding(drives, folder);
         const std::string root = drive != nullptr ? drive->root : folder.substr(0, fs::RootLength(folder));
-        std::vector<std::size_t> ends{root.size()};
-        QStringList lead{DisplayText(root)};
-        std::size_t at = root.size() + (root.size() > 0 && root.back() == fs::Separator ? 0 : 1);
-        while (at < folder.size()) {
-            std::size_t end = folder.find(fs::Separator, at);
-            if (end == std::string::npos)
-                end = folder.size();
-            ends.push_back(end);
-            lead.append(DisplayText(std::string_view(folder).substr(at, end - at)));
-            at = end + 1;
-        }
+        std::vector<fs::PathStep> steps = fs::StepsFromRoot(folder, root.size());
+        QStringList lead;
+        for (const fs::PathStep& step : steps)
+            lead.append(DisplayText(std::string_view(folder).substr(step.nameStart, step.end - step.nameStart)));
         shown_ = folder;
-        ancestorEnds_ = std::move(ends);
+        steps_ = std::move(steps);
         lead_ = std::move(lead);
     }
     model_->show(lead_, &folder_->folders());
@@ -133,7 +126,7 @@ void DirList::rowsChanged(const std::vector<fs::FolderContents::RowChange>& rows
 QByteArray DirList::rowPath(int row) const
 {
     if (row <= openRowIndex())
-        return path().left(static_cast<qsizetype>(ancestorEnds_[static_cast<std::size_t>(row)]));
+        return path().left(static_cast<qsizetype>(steps_[static_cast<std::size_t>(row)].end));
     const std::string_view name = folder_->folders()[static_cast<std::size_t>(row - openRowIndex() - 1)];
     return QByteArray::fromStdString(fs::Join(folder_->path(), name));
 }

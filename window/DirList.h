@@ -6,6 +6,7 @@
 #include "FocusArrival.h"
 #include "FolderContents.h"
 #include "NameListModel.h"
+#include "Path.h"
 
 #include <QByteArray>
 #include <QListView>
@@ -53,13 +54,13 @@ private:
     void rowsChanged(const std::vector<fs::FolderContents::RowChange>& rows);
     void openRow(int row);
     // Rows up to the open folder's are its ancestors from the drive's root, then come its subfolders.
-    int openRowIndex() const { return static_cast<int>(ancestorEnds_.size()) - 1; }
+    int openRowIndex() const { return static_cast<int>(steps_.size()) - 1; }
     QByteArray rowPath(int row) const;
 
     NameListModel* const model_ = new NameListModel(this);
     OpenFolder* const folder_;
-    std::string shown_;                     // the folder whose ancestors the rows show
-    QStringList lead_;                      // their texts
-    std::vector<std::size_t> ancestorEnds_; // length of the path of each row up to the open folder's
+    std::string shown_;               // the folder whose ancestors the rows show
+    QStringList lead_;                // their texts
+    std::vector<fs::PathStep> steps_; // each row up to the open folder's
     FocusArrival focus_;
 };
