@@ -43,6 +43,7 @@ protected:
     void TearDown() override
     {
         EXPECT_EQ(scripted::OpenFiles(), 0) << "a file was left open";
+        EXPECT_EQ(scripted::Unspent(), "");
         scripted::RemoveAll();
     }
 };
@@ -149,6 +150,9 @@ TEST_P(ScriptedRewriteTest, IsReportedAndTakenBackWhereThatLosesNothing)
     scripted::AddFile(Path, model);
     const Bytes rewritten = row.into(model);
     scripted::ScriptWrites(Path, {{.rewritten = rewritten}});
+    // Both flushes work, and both must come: the write's own, and the one that puts what was taken back on the
+    // device.
+    scripted::ScriptFlushes(Path, {std::nullopt, std::nullopt});
 
     EXPECT_TRUE(IsFailure(WriteAfterInspection(Written), FileFailure::ChangedWhileWritten));
 

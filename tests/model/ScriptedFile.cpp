@@ -16,6 +16,7 @@ struct File
     std::deque<WriteStep> writes;
     std::deque<std::optional<model::FileFailure>> flushes;
     bool cutsRefused = false;
+    int cutsMade = 0;
 };
 
 struct Disk
@@ -41,7 +42,7 @@ File& FileAt(const std::string& path)
 void AddFile(const std::string& path, const Bytes& bytes)
 {
     Disk& disk = TheDisk();
-    disk.files[path] = File{bytes, {1, ++disk.lastIndex, 0}, {}, {}, false};
+    disk.files[path] = File{bytes, {1, ++disk.lastIndex, 0}, {}, {}, false, 0};
 }
 
 void ScriptWrites(const std::string& path, const std::vector<WriteStep>& steps)
@@ -57,6 +58,23 @@ void ScriptFlushes(const std::string& path, const std::vector<std::optional<mode
 void RefuseCuts(const std::string& path)
 {
     FileAt(path).cutsRefused = true;
+}
+
+std::string Unspent()
+{
+    std::string unspent;
+    for (const auto& [path, file] : TheDisk().files) {
+        std::string left;
+        if (!file.writes.empty())
+            left += ", " + std::to_string(file.writes.size()) + " scripted write(s)";
+        if (!file.flushes.empty())
+            left += ", " + std::to_string(file.flushes.size()) + " scripted flush(es)";
+        if (file.cutsRefused && file.cutsMade == 0)
+            left += ", a refused cut";
+        if (!left.empty())
+            unspent += path + ": never reached" + left.substr(1) + "\n";
+    }
+    return unspent;
 }
 
 Bytes BytesOf(const std::string& path)
@@ -161,6 +179,7 @@ std::optional<FileFailure> SystemFile::Flush() const
 void SystemFile::Truncate(std::int64_t size) const
 {
     scripted::File& file = Scripted(handle_);
+    ++file.cutsMade;
     if (!file.cutsRefused)
         file.bytes.resize(static_cast<std::size_t>(size), 0);
 }

@@ -39,6 +39,11 @@ void ScriptFlushes(const std::string& path, const std::vector<std::optional<mode
 // Every cut of `path` from now on leaves its length as it is.
 void RefuseCuts(const std::string& path);
 
+// What was scripted and never reached, file by file: the writes and flushes left in their scripts, and
+// refused cuts where no cut came. Empty when the code under test met every fault it was given, so that a
+// case cannot pass for a fault it never reached.
+std::string Unspent();
+
 // What `path` holds now.
 Bytes BytesOf(const std::string& path);
 // How many files are open now.
