@@ -42,7 +42,7 @@ build_exe() { # OUTPUT SOURCE [FLAGS...]
     shift 2
     if [ ! -f "$out" ] || [ "$src" -nt "$out" ]; then
         x86_64-w64-mingw32-g++ -std=c++20 -O2 -Wall -Wextra -Werror -static -s -municode -DUNICODE -D_UNICODE \
-            -I"$ROOT/editing" "$@" -o "$out" "$src" || die "cannot build $out"
+            -I"$ROOT/layout" "$@" -o "$out" "$src" || die "cannot build $out"
     fi
 }
 build_exe "$STOCK" "$HERE/StockWindow.cpp" -mwindows
