@@ -1,22 +1,14 @@
 // The drives of Windows: the logical drive letters, each with its volume label.
 #include "Drives.h"
 
+#include "CaselessKey.h"
+#include "WidePath.h"
+
 #include <windows.h>
 
 namespace fs {
 
 namespace {
-
-std::string Utf8(const wchar_t* wide)
-{
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 1)
-        return {};
-    std::string text(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), size, nullptr, nullptr);
-    text.pop_back(); // the terminating zero
-    return text;
-}
 
 // The volume label of the drive at `root` ("C:\"), empty when it has none or no medium is in it.
 std::string VolumeLabel(const wchar_t* root)
@@ -28,12 +20,8 @@ std::string VolumeLabel(const wchar_t* root)
     const BOOL read = GetVolumeInformationW(root, label, MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr, 0);
     if (quiet)
         SetThreadErrorMode(oldMode, nullptr);
-    return read ? Utf8(label) : std::string();
-}
-
-char UpperAscii(char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    // A label is read like a name, so that the drive list shows it with the very units Windows gave.
+    return read ? PathFromWide(label) : std::string();
 }
 
 bool SameCaseless(std::string_view a, std::string_view b)
@@ -41,7 +29,7 @@ bool SameCaseless(std::string_view a, std::string_view b)
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (UpperAscii(a[i]) != UpperAscii(b[i]))
+        if (LowerAscii(a[i]) != LowerAscii(b[i]))
             return false;
     return true;
 }

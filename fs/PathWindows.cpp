@@ -2,6 +2,7 @@
 // call given a path in its plain form) drops dots and blanks at the end of a component and turns CON, NUL,
 // AUX, COM1 ... into devices, so that "t." names "t" and "con.mdl" names the console. Here every component
 // stays as written, and the calls get the result in the \\?\ form (SystemPath), which Windows takes as it is.
+#include "CaselessKey.h"
 #include "Path.h"
 #include "WidePath.h"
 
@@ -44,11 +45,6 @@ std::size_t ServerAndShare(std::string_view path, std::size_t at)
 bool StartsWithDrive(std::string_view path)
 {
     return path.size() >= 2 && IsLetter(path[0]) && path[1] == ':';
-}
-
-char UpperAscii(char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 // Appends the components of `components` to `full`, whose first `rootLength` bytes are its root: empty and
@@ -113,7 +109,7 @@ std::string FullPath(std::string_view path, std::string_view base)
     if (const std::size_t rootLength = RootLength(path); rootLength != 0) {
         full = RootOf(path, rootLength);
         path.remove_prefix(rootLength);
-    } else if (StartsWithDrive(path) && !(StartsWithDrive(base) && UpperAscii(base[0]) == UpperAscii(path[0]))) {
+    } else if (StartsWithDrive(path) && !(StartsWithDrive(base) && LowerAscii(base[0]) == LowerAscii(path[0]))) {
         // "C:name" is taken from the folder `base` names on drive C:, which is its root when `base` lies on
         // another drive.
         full = {path[0], ':', '\\'};

@@ -1,5 +1,6 @@
 #include "DriveList.h"
 
+#include "ByteView.h"
 #include "NameListModel.h"
 #include "Path.h"
 
@@ -38,8 +39,7 @@ QByteArray DriveList::drive() const
 
 void DriveList::showDriveOf(const QByteArray& path)
 {
-    const std::string full =
-        fs::FullPath(std::string_view(path.constData(), static_cast<std::size_t>(path.size())), Root);
+    const std::string full = fs::FullPath(Bytes(path), Root);
     if (const fs::Drive* drive = fs::DriveHolding(drives_, full))
         showDrive(drive->root);
 }

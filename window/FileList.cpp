@@ -1,5 +1,6 @@
 #include "FileList.h"
 
+#include "ByteView.h"
 #include "OpenFolder.h"
 #include "Path.h"
 
@@ -8,15 +9,6 @@
 #include <QScopedValueRollback>
 
 #include <string_view>
-
-namespace {
-
-std::string_view Bytes(const QByteArray& bytes)
-{
-    return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
-} // namespace
 
 FileList::FileList(QWidget* parent, OpenFolder* folder) : QListView(parent), given_(folder)
 {

@@ -4,6 +4,7 @@
 // shares); these handlers read the Qt controls, call it and carry what it shows back to them.
 #include "MainWindow.h"
 
+#include "ByteView.h"
 #include "DirList.h"
 #include "DriveList.h"
 #include "FileList.h"
@@ -13,17 +14,6 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
-
-#include <string_view>
-
-namespace {
-
-std::string_view Bytes(const QByteArray& bytes)
-{
-    return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
-} // namespace
 
 void MainWindow::Drive1_Change()
 {
