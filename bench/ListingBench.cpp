@@ -3,8 +3,10 @@
 // widgets. Everything runs side by side in one run on the same freshly made folders; the ratios are printed
 // at the end.
 #include "DirList.h"
+#include "Drives.h"
 #include "FileList.h"
 #include "MainWindow.h"
+#include "OpenFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -147,7 +149,11 @@ void File1_SetPath(benchmark::State& state)
 
 void Dir1_SetPath(benchmark::State& state)
 {
-    DirList list;
+    // Over a folder and drives of its own, as the window makes the list over its own.
+    OpenFolder open;
+    open.openCurrent();
+    const std::vector<fs::Drive> drives = fs::ReadDrives();
+    DirList list(nullptr, open, drives);
     list.resize(185, 160);
     list.show();
     const QByteArray folder = QByteArray::fromStdString(fixture->subfolders);

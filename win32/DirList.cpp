@@ -34,10 +34,11 @@ DirList::~DirList()
             DestroyIcon(icon);
 }
 
-void DirList::attach(HWND listBox, FolderModel& model, const std::wstring& folder)
+void DirList::attach(HWND listBox, FolderModel& model, const std::vector<fs::Drive>& drives, const std::wstring& folder)
 {
     list_ = listBox;
     model_ = &model;
+    rows_.emplace(model.contents(), drives);
     // Fetched once: the shell looks them up in its image lists.
     openIcon_ = StockIcon(SIID_FOLDEROPEN, 4);
     closedIcon_ = StockIcon(SIID_FOLDER, 3);
@@ -67,7 +68,7 @@ void DirList::openHighlighted()
 {
     const int row = static_cast<int>(SendMessageW(list_, LB_GETCURSEL, 0, 0));
     if (row >= 0)
-        setPath(WideFromUtf8(rowPath(row)));
+        setPath(WideFromUtf8(rows_->path(static_cast<std::size_t>(row))));
 }
 
 bool DirList::openFolder(const std::string& folder)
@@ -75,7 +76,7 @@ bool DirList::openFolder(const std::string& folder)
     if (!model_->open(folder))
         return false;
     path_ = WideFromUtf8(folder);
-    steps_ = fs::StepsFromRoot(folder, fs::RootLength(folder));
+    rows_->follow();
     showRows(openRowIndex());
     return true;
 }
@@ -85,7 +86,7 @@ void DirList::showRows(int highlighted)
 {
     SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
     SendMessageW(list_, LB_RESETCONTENT, 0, 0);
-    SendMessageW(list_, LB_SETCOUNT, static_cast<WPARAM>(openRowIndex() + 1) + model_->folders().size(), 0);
+    SendMessageW(list_, LB_SETCOUNT, rows_->count(), 0);
     SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(highlighted), 0);
     SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list_, nullptr, TRUE);
@@ -93,22 +94,7 @@ void DirList::showRows(int highlighted)
 
 std::wstring DirList::rowText(int row) const
 {
-    if (row < 0)
-        return {};
-    const std::string& folder = model_->path();
-    if (row <= openRowIndex()) {
-        const fs::PathStep& step = steps_[static_cast<std::size_t>(row)];
-        return WideFromUtf8(std::string_view(folder).substr(step.nameStart, step.end - step.nameStart));
-    }
-    const auto subfolder = static_cast<std::size_t>(row - openRowIndex() - 1);
-    return subfolder < model_->folders().size() ? WideFromUtf8(model_->folders()[subfolder]) : std::wstring();
-}
-
-std::string DirList::rowPath(int row) const
-{
-    if (row <= openRowIndex())
-        return model_->path().substr(0, steps_[static_cast<std::size_t>(row)].end);
-    return fs::Join(model_->path(), model_->folders()[static_cast<std::size_t>(row - openRowIndex() - 1)]);
+    return row < 0 ? std::wstring() : WideFromUtf8(rows_->text(static_cast<std::size_t>(row)));
 }
 
 namespace {
@@ -126,7 +112,7 @@ void MoveHighlight(HWND list, int highlighted, int row, int step)
 
 void DirList::subfolderCame(std::size_t subfolder)
 {
-    const int row = openRowIndex() + 1 + static_cast<int>(subfolder);
+    const auto row = static_cast<int>(rows_->subfolderRow(subfolder));
     const auto highlighted = static_cast<int>(SendMessageW(list_, LB_GETCURSEL, 0, 0));
     SendMessageW(list_, LB_INSERTSTRING, static_cast<WPARAM>(row), 0);
     MoveHighlight(list_, highlighted, row, +1);
@@ -134,7 +120,7 @@ void DirList::subfolderCame(std::size_t subfolder)
 
 void DirList::subfolderWent(std::size_t subfolder)
 {
-    const int row = openRowIndex() + 1 + static_cast<int>(subfolder);
+    const auto row = static_cast<int>(rows_->subfolderRow(subfolder));
     const auto highlighted = static_cast<int>(SendMessageW(list_, LB_GETCURSEL, 0, 0));
     SendMessageW(list_, LB_DELETESTRING, static_cast<WPARAM>(row), 0);
     // A highlighted subfolder that went leaves the highlight on the open folder, where opening put it.
@@ -153,7 +139,7 @@ void DirList::relist()
         const std::string name = Utf8FromWide(rowText(highlighted));
         const fs::NameList::Place place = model_->folders().find(name);
         if (place.found)
-            keep = openRowIndex() + 1 + static_cast<int>(place.row);
+            keep = static_cast<int>(rows_->subfolderRow(place.row));
     } else if (highlighted >= 0) {
         keep = highlighted;
     }
@@ -172,8 +158,8 @@ void DirList::draw(const DRAWITEMSTRUCT& item) const
 
     const int height = item.rcItem.bottom - item.rcItem.top;
     const int icon = GetSystemMetrics(SM_CXSMICON);
-    const bool open = row <= openRowIndex();
-    const int level = open ? row : openRowIndex() + 1;
+    const bool open = rows_->leadsToOpen(static_cast<std::size_t>(row));
+    const auto level = static_cast<int>(rows_->depth(static_cast<std::size_t>(row)));
     int x = item.rcItem.left + 2 + level * icon * 2 / 3;
     if (HICON picture = open ? openIcon_ : closedIcon_)
         DrawIconEx(item.hDC, x, item.rcItem.top + (height - icon) / 2, picture, icon, icon, 0, nullptr, DI_NORMAL);

@@ -7,12 +7,14 @@
 // a folder of many subfolders costs the one read of it.
 #pragma once
 
+#include "DirListRows.h"
+#include "Drives.h"
 #include "FolderModel.h"
-#include "Path.h"
 
 #include <windows.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,9 +26,10 @@ public:
     DirList& operator=(const DirList&) = delete;
     ~DirList();
 
-    // Takes over `listBox` (LBS_OWNERDRAWFIXED | LBS_NODATA | LBS_NOTIFY), shows `model`, and opens `folder`, or
-    // the root of its drive when it cannot be read. Raises no Change.
-    void attach(HWND listBox, FolderModel& model, const std::wstring& folder);
+    // Takes over `listBox` (LBS_OWNERDRAWFIXED | LBS_NODATA | LBS_NOTIFY), shows `model` from the root of the
+    // drive among `drives` (the drive list's) that holds it, and opens `folder`, or the root of its drive when it
+    // cannot be read. Raises no Change.
+    void attach(HWND listBox, FolderModel& model, const std::vector<fs::Drive>& drives, const std::wstring& folder);
 
     // The open folder's full path. A root folder's path ends in "\", any other does not.
     const std::wstring& path() const { return path_; }
@@ -54,14 +57,13 @@ public:
 private:
     bool openFolder(const std::string& folder);
     void showRows(int highlighted);
-    int openRowIndex() const { return static_cast<int>(steps_.size()) - 1; }
-    std::string rowPath(int row) const;
+    int openRowIndex() const { return static_cast<int>(rows_->openRow()); }
     static LRESULT CALLBACK KeyProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self);
 
     HWND list_ = nullptr;
     FolderModel* model_ = nullptr;
-    std::wstring path_;               // the model's path, as the window's controls hold text
-    std::vector<fs::PathStep> steps_; // each row up to the open folder's, in the model's path
+    std::wstring path_; // the model's path, as the window's controls hold text
+    std::optional<fs::DirListRows> rows_;
     HICON openIcon_ = nullptr;
     HICON closedIcon_ = nullptr;
 };

@@ -19,6 +19,9 @@ public:
     // The chosen drive's root, e.g. "C:\\". Not "C:", which names the folder last current on that drive.
     std::wstring drive() const;
 
+    // The drives offered, as the list read them last.
+    const std::vector<fs::Drive>& drives() const { return drives_; }
+
     // Shows the drive that holds `path`, without raising Change (CB_SETCURSEL sends no CBN_SELCHANGE).
     void showDriveOf(const std::wstring& path);
 

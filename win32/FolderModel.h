@@ -27,6 +27,7 @@ public:
     const std::string& path() const { return contents_.path(); }
     const fs::NameList& folders() const { return contents_.folders(); }
     const fs::NameList& files() const { return contents_.files(); }
+    const fs::FolderContents& contents() const { return contents_; }
 
     // The handle that is signalled when the folder changes; null when it is not followed, and while it is read
     // again: the changes wait for that read.

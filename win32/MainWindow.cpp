@@ -165,7 +165,7 @@ void MainWindow::createControls(HINSTANCE instance)
     }
     Folder.attach(window_, FolderReread);
     Drive1.attach(drive1, folder);
-    Dir1.attach(dir1, Folder, folder);
+    Dir1.attach(dir1, Folder, Drive1.drives(), folder);
     File1.attach(file1, Folder);
     Label4.attach(label4);
     SetUpAccessibility();

@@ -1,6 +1,5 @@
 #include "DirList.h"
 
-#include "Drives.h"
 #include "OpenFolder.h"
 #include "Path.h"
 
@@ -50,10 +49,9 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        const int openRow = list_->openRowIndex();
-        const bool open = index.row() <= openRow;
-        const int level = open ? index.row() : openRow + 1;
-        option->icon = open ? openIcon_ : closedIcon_;
+        const auto row = static_cast<std::size_t>(index.row());
+        const auto level = static_cast<int>(list_->rows_.depth(row));
+        option->icon = list_->rows_.leadsToOpen(row) ? openIcon_ : closedIcon_;
         option->features |= QStyleOptionViewItem::HasDecoration;
         const int size = option->fontMetrics.height();
         option->decorationSize = QSize(size, size);
@@ -66,33 +64,30 @@ private:
     const QIcon closedIcon_;
 };
 
-DirList::DirList(QWidget* parent, OpenFolder* folder)
-    : QListView(parent), folder_(folder != nullptr ? folder : new OpenFolder(this))
+DirList::DirList(QWidget* parent, OpenFolder& folder, const std::vector<fs::Drive>& drives)
+    : QListView(parent), folder_(folder), rows_(folder.contents(), drives)
 {
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setItemDelegate(new FolderRowDelegate(this));
     setModel(model_);
-    connect(folder_, &OpenFolder::namesReset, this, &DirList::namesReset);
-    connect(folder_, &OpenFolder::rowsChanged, this, &DirList::rowsChanged);
-    if (folder_->path().empty())
-        folder_->openCurrent();
-    else
-        namesReset();
+    connect(&folder_, &OpenFolder::namesReset, this, &DirList::namesReset);
+    connect(&folder_, &OpenFolder::rowsChanged, this, &DirList::rowsChanged);
+    namesReset();
 }
 
 QByteArray DirList::path() const
 {
-    return QByteArray::fromStdString(folder_->path());
+    return QByteArray::fromStdString(folder_.path());
 }
 
 bool DirList::setPath(const QByteArray& path)
 {
     const std::string root(1, fs::Separator);
     const std::string folder = fs::FullPath(std::string_view(path.constData(), static_cast<std::size_t>(path.size())),
-                                            folder_->path().empty() ? root : folder_->path());
-    const bool changed = folder != folder_->path();
-    if (!folder_->open(folder))
+                                            folder_.path().empty() ? root : folder_.path());
+    const bool changed = folder != folder_.path();
+    if (!folder_.open(folder))
         return false;
     if (changed)
         emit Change();
@@ -101,21 +96,12 @@ bool DirList::setPath(const QByteArray& path)
 
 void DirList::namesReset()
 {
-    const std::string& folder = folder_->path();
-    if (folder != shown_ || steps_.empty()) {
-        const std::vector<fs::Drive> drives = fs::ReadDrives();
-        const fs::Drive* drive = fs::DriveHolding(drives, folder);
-        const std::string root = drive != nullptr ? drive->root : folder.substr(0, fs::RootLength(folder));
-        std::vector<fs::PathStep> steps = fs::StepsFromRoot(folder, root.size());
-        QStringList lead;
-        for (const fs::PathStep& step : steps)
-            lead.append(DisplayText(std::string_view(folder).substr(step.nameStart, step.end - step.nameStart)));
-        shown_ = folder;
-        steps_ = std::move(steps);
-        lead_ = std::move(lead);
-    }
-    model_->show(lead_, &folder_->folders());
-    setCurrentIndex(model_->index(openRowIndex()));
+    rows_.follow();
+    QStringList lead;
+    for (std::size_t row = 0; rows_.leadsToOpen(row); ++row)
+        lead.append(DisplayText(rows_.text(row)));
+    model_->show(std::move(lead), &folder_.folders());
+    setCurrentIndex(model_->index(static_cast<int>(rows_.openRow())));
 }
 
 void DirList::rowsChanged(const std::vector<fs::FolderContents::RowChange>& rows)
@@ -123,21 +109,13 @@ void DirList::rowsChanged(const std::vector<fs::FolderContents::RowChange>& rows
     model_->showRowChanges(rows, fs::FolderContents::RowChange::List::Folders);
 }
 
-QByteArray DirList::rowPath(int row) const
-{
-    if (row <= openRowIndex())
-        return path().left(static_cast<qsizetype>(steps_[static_cast<std::size_t>(row)].end));
-    const std::string_view name = folder_->folders()[static_cast<std::size_t>(row - openRowIndex() - 1)];
-    return QByteArray::fromStdString(fs::Join(folder_->path(), name));
-}
-
 void DirList::openRow(int row)
 {
     if (row < 0 || row >= count())
         return;
-    const std::string folder = rowPath(row).toStdString();
-    const bool changed = folder != folder_->path();
-    if (folder_->open(folder) && changed)
+    const std::string folder = rows_.path(static_cast<std::size_t>(row));
+    const bool changed = folder != folder_.path();
+    if (folder_.open(folder) && changed)
         emit Change();
 }
 
@@ -167,7 +145,7 @@ void DirList::mouseDoubleClickEvent(QMouseEvent* event)
 void DirList::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        openRow(currentRow());
+        openRow(currentIndex().row());
         return;
     }
     QListView::keyPressEvent(event);

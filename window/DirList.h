@@ -3,10 +3,11 @@
 // is the window's (OpenFolder), which the file list shows too and which follows subfolders that come and go.
 #pragma once
 
+#include "DirListRows.h"
+#include "Drives.h"
 #include "FocusArrival.h"
 #include "FolderContents.h"
 #include "NameListModel.h"
-#include "Path.h"
 
 #include <QByteArray>
 #include <QListView>
@@ -19,9 +20,9 @@ class DirList : public QListView
 {
     Q_OBJECT
 public:
-    // Shows and opens folders in `folder`, the window's open folder; without one, opens the process's current
-    // folder in a folder of its own.
-    explicit DirList(QWidget* parent = nullptr, OpenFolder* folder = nullptr);
+    // Shows and opens folders in `folder`, the window's open folder, from the root of the drive among `drives`
+    // (the drive list's) that holds it.
+    DirList(QWidget* parent, OpenFolder& folder, const std::vector<fs::Drive>& drives);
 
     // The open folder's full path as the file system names it. A root folder's path ends in "/", any other
     // does not.
@@ -32,10 +33,8 @@ public:
     // when the new one cannot be read.
     bool setPath(const QByteArray& path);
 
-    // The number of rows, the text shown in each, and the highlighted one.
+    // The number of rows.
     int count() const { return model_->rowCount(); }
-    QString text(int row) const { return model_->index(row).data().toString(); }
-    int currentRow() const { return currentIndex().row(); }
 
 signals:
     void Change();
@@ -53,14 +52,9 @@ private:
     void namesReset();
     void rowsChanged(const std::vector<fs::FolderContents::RowChange>& rows);
     void openRow(int row);
-    // Rows up to the open folder's are its ancestors from the drive's root, then come its subfolders.
-    int openRowIndex() const { return static_cast<int>(steps_.size()) - 1; }
-    QByteArray rowPath(int row) const;
 
     NameListModel* const model_ = new NameListModel(this);
-    OpenFolder* const folder_;
-    std::string shown_;               // the folder whose ancestors the rows show
-    QStringList lead_;                // their texts
-    std::vector<fs::PathStep> steps_; // each row up to the open folder's
+    OpenFolder& folder_;
+    fs::DirListRows rows_;
     FocusArrival focus_;
 };

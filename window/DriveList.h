@@ -19,6 +19,9 @@ public:
     // The chosen drive's mount point as the file system names it, e.g. "/" or "/media/stick".
     QByteArray drive() const;
 
+    // The drives offered, as the list read them last.
+    const std::vector<fs::Drive>& drives() const { return drives_; }
+
     // Shows the drive that holds `path` without raising Change.
     void showDriveOf(const QByteArray& path);
 

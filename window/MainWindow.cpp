@@ -96,7 +96,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Custo
     // Both lists start in the current folder and show it from one read, which follows its changes.
     openFolder_ = new OpenFolder(this);
     openFolder_->openCurrent();
-    Dir1 = Place(new DirList(this, openFolder_), layout::Dir1);
+    Dir1 = Place(new DirList(this, *openFolder_, Drive1->drives()), layout::Dir1);
     File1 = Place(new FileList(this, openFolder_), layout::File1);
     Command1 = MakeButton(this, layout::Command1);
     Label3 = MakeLabel(this, layout::Label3);

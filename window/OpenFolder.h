@@ -32,6 +32,7 @@ public:
     const std::string& path() const { return contents_.path(); }
     const fs::NameList& folders() const { return contents_.folders(); }
     const fs::NameList& files() const { return contents_.files(); }
+    const fs::FolderContents& contents() const { return contents_; }
 
 signals:
     // The names were put in place as a whole: another folder was opened, or (`sameFolder`) the open one was

@@ -123,17 +123,18 @@ void AccessibilityTest::dirListChildrenAreTheRows()
     FolderTree tree;
     tree.folder("one");
     tree.folder("two");
-    DirList list;
-    list.resize(300, 200);
-    QVERIFY(list.setPath(tree.at("")));
-    QVERIFY(ShowActive(list));
+    Desk desk(tree.at(""));
+    QVERIFY(desk.open());
+    DirList& list = *desk.dir1;
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&list);
     QVERIFY(accessible != nullptr);
-    QCOMPARE(accessible->childCount(), list.count());
-    for (int i = 0; i < list.count(); ++i) {
+    const QStringList rows = Names(list);
+    QCOMPARE(rows.mid(rows.size() - 2), (QStringList{"one", "two"}));
+    QCOMPARE(accessible->childCount(), rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
         QAccessibleInterface* child = accessible->child(i);
-        QCOMPARE(child->text(QAccessible::Name), list.text(i));
-        QCOMPARE(child->state().selected, i == list.currentRow());
+        QCOMPARE(child->text(QAccessible::Name), rows[i]);
+        QCOMPARE(child->state().selected, i == list.currentIndex().row());
         QVERIFY(!child->rect().isEmpty());
     }
 }

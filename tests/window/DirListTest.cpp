@@ -1,7 +1,6 @@
-// The directory list on its own: the rows it shows for a folder and how its path is set and read. What
+// The directory list in the window: the rows it shows for a folder and how its path is set and read. What
 // assistive technology sees of it is in AccessibilityTest.
 #include "DirList.h"
-#include "OpenFolder.h"
 #include "WindowTestSupport.h"
 
 #include <QApplication>
@@ -116,19 +115,21 @@ enum class Pictures
     Style,     // the style's own
 };
 
-// Opens `list` at the folder "open" of `tree`, whose one subfolder is "sub", shows it and gives a picture of
-// its rows; a null image where it cannot be opened or shown.
-QImage ShownWithOneSubfolder(DirList& list, FolderTree& tree)
+// The folder "open" of `tree`, whose one subfolder is "sub", for a window to open in.
+QByteArray WithOneSubfolder(FolderTree& tree)
 {
     tree.folder("open");
     tree.folder("open/sub");
-    if (!list.setPath(tree.at("open")))
+    return tree.at("open");
+}
+
+// Shows the window of `desk` and gives a picture of its directory list's rows; a null image where it cannot
+// be shown.
+QImage ShownRows(Desk& desk)
+{
+    if (!desk.open())
         return {};
-    list.resize(400, 400);
-    list.show();
-    if (!QTest::qWaitForWindowExposed(&list))
-        return {};
-    return list.viewport()->grab().toImage();
+    return desk.dir1->viewport()->grab().toImage();
 }
 
 } // namespace
@@ -164,12 +165,16 @@ void DirListTest::rowsAreAncestorsThenSubfolders()
     tree.link("drive/open/linked", tree.at("elsewhere"));
     tree.link("drive/open/dangling", tree.at("nowhere"));
 
-    DirList list;
-    QVERIFY(list.setPath(tree.at("drive/open")));
+    Desk desk(tree.at("drive/open"));
+    DirList& list = *desk.dir1;
     QCOMPARE(Names(list), (QStringList{tree.text("drive"), "open", "Alpha", "beta", "gamma", "linked"}));
     // The open folder is the highlighted row.
-    QCOMPARE(list.currentRow(), 1);
+    QCOMPARE(list.currentIndex().row(), 1);
     QCOMPARE(list.path(), tree.at("drive/open"));
+    // Opened from its root's row, the drive shows alone with its subfolders.
+    QVERIFY(desk.openFolder(tree.text("drive")));
+    QCOMPARE(Names(list), (QStringList{tree.text("drive"), "open"}));
+    QCOMPARE(list.path(), tree.at("drive"));
 }
 
 void DirListTest::setPath_data()
@@ -198,8 +203,8 @@ void DirListTest::setPath()
     tree.folder("a");
     tree.folder("a/b");
     tree.file("a/file");
-    DirList list;
-    QVERIFY(list.setPath(tree.at("a")));
+    Desk desk(tree.at("a"));
+    DirList& list = *desk.dir1;
     QSignalSpy changes(&list, &DirList::Change);
     QCOMPARE(list.setPath(path.replace('@', tree.at(""))), ok);
     QCOMPARE(list.path(), tree.at(opens));
@@ -207,15 +212,15 @@ void DirListTest::setPath()
 
     QVERIFY(list.setPath("/"));
     QCOMPARE(list.path(), QByteArray("/"));
-    QCOMPARE(list.text(0), QStringLiteral("/"));
+    QCOMPARE(Names(list).front(), QStringLiteral("/"));
 }
 
 void DirListTest::settingTheSameFolderRaisesNoChange()
 {
     FolderTree tree;
     tree.folder("a");
-    DirList list;
-    QVERIFY(list.setPath(tree.at("")));
+    Desk desk(tree.at(""));
+    DirList& list = *desk.dir1;
     QSignalSpy changes(&list, &DirList::Change);
     QVERIFY(list.setPath(tree.at("") + '/'));
     QCOMPARE(changes.count(), 0);
@@ -231,8 +236,8 @@ void DirListTest::folderThatIsNotUtf8CanBeOpened()
     tree.folder("d\xff");
     tree.folder("d\xff/inside");
     tree.folder("d\xef\xbf\xbd");
-    DirList list;
-    QVERIFY(list.setPath(tree.at("")));
+    Desk desk(tree.at(""));
+    DirList& list = *desk.dir1;
     // Shown the way the toolkit shows such names, opened by its own bytes.
     QCOMPARE(Names(list).count(QString::fromUtf8("d\xef\xbf\xbd")), 2);
     QVERIFY(list.setPath(tree.at("d\xff")));
@@ -240,8 +245,8 @@ void DirListTest::folderThatIsNotUtf8CanBeOpened()
     QCOMPARE(Names(list).last(), QStringLiteral("inside"));
 }
 
-// The model files are read in the same pass as the subfolders, into the folder both lists show: a handler of
-// the Change finds them there, read, without reading the folder again.
+// The model files are read in the same pass as the subfolders, into the folder both lists show: the window's
+// handler of the Change finds them there, read, and the file list shows them without reading the folder again.
 void DirListTest::filesOfAnOpeningAreReadWithItsSubfolders()
 {
     FolderTree tree;
@@ -251,37 +256,40 @@ void DirListTest::filesOfAnOpeningAreReadWithItsSubfolders()
     tree.file("a/notes.txt");
     tree.folder("b");
     tree.file("b/b.mdl");
-    const InFolder inTree(tree.at("b"));
-    OpenFolder folder;
-    DirList list(nullptr, &folder);
-    // Opened as the list was made, in the current folder.
-    QCOMPARE(Bytes(folder.path()), tree.at("b"));
-    QCOMPARE(folder.files().size(), std::size_t(1));
+    Desk desk(tree.at("b"));
+    DirList& list = *desk.dir1;
+    // Opened as the window was made, in the current folder.
+    QCOMPARE(list.path(), tree.at("b"));
+    QCOMPARE(Names(*desk.file1), QStringList{"b.mdl"});
 
-    std::string opened;
-    QList<QByteArray> names;
+    // A file made once the folder list has read the folder, before its Change: a file list that read the
+    // folder again would show it.
+    connect(list.model(), &QAbstractItemModel::modelReset, this, [&] {
+        if (list.path() == tree.at("a") && !QFile::exists(tree.text("a/late.mdl")))
+            tree.file("a/late.mdl");
+    });
+    QByteArray opened;
+    QStringList names;
     int changes = 0;
     connect(&list, &DirList::Change, this, [&] {
         ++changes;
-        opened = folder.path();
-        names.clear();
-        for (std::size_t i = 0; i < folder.files().size(); ++i)
-            names.append(QByteArray(folder.files()[i].data(), static_cast<qsizetype>(folder.files()[i].size())));
+        opened = desk.file1->path();
+        names = Names(*desk.file1);
     });
     QVERIFY(list.setPath(tree.at("a")));
     QCOMPARE(changes, 1);
-    QCOMPARE(Bytes(opened), tree.at("a"));
-    QCOMPARE(names, QList<QByteArray>{"m.mdl"});
+    QCOMPARE(opened, tree.at("a"));
+    QCOMPARE(names, QStringList{"m.mdl"});
     QCOMPARE(Names(list).last(), QStringLiteral("sub"));
 
     // Read again without a Change; a folder that cannot be read changes nothing.
     tree.file("a/n.mdl");
     QVERIFY(list.setPath(tree.at("a")));
     QCOMPARE(changes, 1);
-    QCOMPARE(folder.files().size(), std::size_t(2));
+    QCOMPARE(Names(*desk.file1), (QStringList{"late.mdl", "m.mdl", "n.mdl"}));
     QVERIFY(!list.setPath(tree.at("missing")));
-    QCOMPARE(Bytes(folder.path()), tree.at("a"));
-    QCOMPARE(folder.files().size(), std::size_t(2));
+    QCOMPARE(list.path(), tree.at("a"));
+    QCOMPARE(Names(*desk.file1), (QStringList{"late.mdl", "m.mdl", "n.mdl"}));
 }
 
 void DirListTest::rowsShowTheFolderPicturesOfTheThemeOrStyle_data()
@@ -323,13 +331,14 @@ void DirListTest::rowsShowTheFolderPicturesOfTheThemeOrStyle()
     }
 
     FolderTree tree;
-    DirList list;
-    const QImage shot = ShownWithOneSubfolder(list, tree);
+    Desk desk(WithOneSubfolder(tree));
+    const DirList& list = *desk.dir1;
+    const QImage shot = ShownRows(desk);
     QVERIFY(!shot.isNull());
     // Neither row is the highlighted one, whose picture the highlight tints.
     const QRect top = RowRect(list, 0);
     const QRect subfolder = RowRect(list, list.count() - 1);
-    QCOMPARE(list.text(list.count() - 1), QStringLiteral("sub"));
+    QCOMPARE(Names(list).last(), QStringLiteral("sub"));
     QVERIFY(PixelsOf(shot, top, OpenColour) > 20);
     QCOMPARE(PixelsOf(shot, top, ClosedColour), 0);
     QVERIFY(PixelsOf(shot, subfolder, ClosedColour) > 20);
@@ -348,8 +357,9 @@ void DirListTest::withOnlyTheGenericFallbackThemeRowsShowTheStylesOwnPictures()
     QIcon::setThemeName(QStringLiteral("hicolor"));
 
     FolderTree tree;
-    DirList list;
-    const QImage shot = ShownWithOneSubfolder(list, tree);
+    Desk desk(WithOneSubfolder(tree));
+    const DirList& list = *desk.dir1;
+    const QImage shot = ShownRows(desk);
     QVERIFY(!shot.isNull());
     const int side = list.fontMetrics().height();
     const QPixmap open = list.style()->standardIcon(QStyle::SP_DirOpenIcon).pixmap(QSize(side, side));
@@ -360,7 +370,7 @@ void DirListTest::withOnlyTheGenericFallbackThemeRowsShowTheStylesOwnPictures()
     // Neither row is the highlighted one, whose picture the highlight tints.
     const QRect top = RowRect(list, 0);
     const QRect subfolder = RowRect(list, list.count() - 1);
-    QCOMPARE(list.text(list.count() - 1), QStringLiteral("sub"));
+    QCOMPARE(Names(list).last(), QStringLiteral("sub"));
     QVERIFY(Shows(shot, top, open, background));
     QVERIFY(!Shows(shot, top, closed, background));
     QVERIFY(Shows(shot, subfolder, closed, background));

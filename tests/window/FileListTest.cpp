@@ -2,6 +2,7 @@
 // folder, and names that are not UTF-8. What assistive technology sees of it is in AccessibilityTest.
 #include "FileList.h"
 #include "DirList.h"
+#include "Drives.h"
 #include "OpenFolder.h"
 #include "WindowTestSupport.h"
 
@@ -506,7 +507,8 @@ void FileListTest::showsTheFolderListsReadAndFollowsWhatChangesAfterIt()
     tree.file("open/a.mdl");
     tree.file("open/b.txt");
     OpenFolder folder;
-    DirList dir(nullptr, &folder);
+    const std::vector<fs::Drive> drives = fs::ReadDrives();
+    DirList dir(nullptr, folder, drives);
     FileList list(nullptr, &folder);
     connect(&dir, &DirList::Change, this, [&] {
         tree.file("open/late.mdl");
@@ -537,7 +539,8 @@ void FileListTest::aReadOfAnotherFolderIsNotShown()
     tree.file("a/a.mdl");
     tree.file("b/b.mdl");
     OpenFolder folder;
-    DirList dir(nullptr, &folder);
+    const std::vector<fs::Drive> drives = fs::ReadDrives();
+    DirList dir(nullptr, folder, drives);
     FileList list(nullptr, &folder);
     connect(&dir, &DirList::Change, this, [&] { list.setPath(tree.at("a")); });
     QVERIFY(dir.setPath(tree.at("b")));
@@ -562,7 +565,8 @@ void FileListTest::theFolderReadAgainKeepsTheListWhereItWas()
     for (int i = 0; i < 40; ++i)
         tree.file(QByteArray("m") + QByteArray::number(10 + i) + ".mdl");
     OpenFolder folder;
-    DirList dir(nullptr, &folder);
+    const std::vector<fs::Drive> drives = fs::ReadDrives();
+    DirList dir(nullptr, folder, drives);
     QVERIFY(dir.setPath(tree.root()));
     FileList list(nullptr, &folder);
     list.resize(200, 80);

@@ -25,7 +25,7 @@ void Rename(const FolderTree& tree, const QByteArray& from, const QByteArray& to
 // The rows of Dir1 below the open folder's.
 QStringList Subfolders(const DirList& dir1)
 {
-    return Names(dir1).mid(dir1.currentRow() + 1);
+    return Names(dir1).mid(dir1.currentIndex().row() + 1);
 }
 
 using Step = std::function<void(const FolderTree&)>;
@@ -254,7 +254,7 @@ void FollowingTest::whereNoWatchCanBeHadTheFolderIsShownAsRead()
     QCOMPARE(Unexpected(before, Take(tree.root()), "m.mdl", 42), QString());
 
     // Opening the open folder again in Dir1 reads it again.
-    QVERIFY(desk.doubleClickInDir1(desk.dir1->text(desk.dir1->currentRow())));
+    QVERIFY(desk.doubleClickInDir1(desk.dir1->currentIndex().data().toString()));
     QCOMPARE(Names(*desk.file1), (QStringList{"a.mdl", "m.mdl", "new.mdl"}));
     QCOMPARE(desk.file1->fileName(), QByteArray("m.mdl"));
 }

@@ -136,7 +136,7 @@ bool Desk::tabTo(QWidget* target, bool backwards)
 
 bool Desk::clickIntoDir1()
 {
-    const int open = dir1->currentRow();
+    const int open = dir1->currentIndex().row();
     if (open < 0)
         return Warn("Dir1 shows no open folder");
     QTest::mouseClick(dir1->viewport(), Qt::LeftButton, {}, RowRect(*dir1, open).center());
