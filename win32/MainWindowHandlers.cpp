@@ -95,7 +95,7 @@ void MainWindow::Show(const editing::Shown& shown)
 {
     // Label4 first, so that whatever follows the New box's state finds the new text already there. Emptying
     // the box sends EN_CHANGE at once, so Text1_Change sets NewDistance back to 0.
-    Label4.setText(WideFromUtf8(shown.label4));
+    Label4.setText(shown.label4);
     EnableWindow(Text1, shown.text1Enabled);
     if (shown.text1Emptied)
         SetWindowTextW(Text1, L"");

@@ -1,19 +1,8 @@
 #include "ResultLabel.h"
 
+#include "ResultFit.h"
+#include "WideText.h"
 #include "WindowFont.h"
-
-namespace {
-
-bool IsOneWord(const std::wstring& text)
-{
-    const std::size_t first = text.find_first_not_of(L' ');
-    if (first == std::wstring::npos)
-        return false;
-    const std::size_t last = text.find_last_not_of(L' ');
-    return text.find(L' ', first) > last;
-}
-
-} // namespace
 
 ResultLabel::~ResultLabel()
 {
@@ -43,21 +32,19 @@ bool ResultLabel::fitsOneLine(const std::wstring& text, HFONT font) const
     return extent.cx <= box.right - box.left;
 }
 
-void ResultLabel::setText(const std::wstring& text)
+void ResultLabel::setText(const std::string& utf8)
 {
-    constexpr double Step = 0.25;
-    HFONT font = ownFont_;
-    HFONT fitted = nullptr;
-    double points = points_;
-    if (IsOneWord(text)) {
-        while (!fitsOneLine(text, font) && points > Step) {
-            points -= Step;
-            if (fitted != nullptr)
-                DeleteObject(fitted);
-            fitted = font = CreateWindowFont(points, dpiY_);
-        }
-    }
-    SendMessageW(label_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    const std::wstring text = WideFromUtf8(utf8);
+    const double points = layout::ResultPoints(utf8, points_, [&](double size) {
+        if (size == points_)
+            return fitsOneLine(text, ownFont_);
+        HFONT font = CreateWindowFont(size, dpiY_);
+        const bool fits = fitsOneLine(text, font);
+        DeleteObject(font);
+        return fits;
+    });
+    HFONT fitted = points == points_ ? nullptr : CreateWindowFont(points, dpiY_);
+    SendMessageW(label_, WM_SETFONT, reinterpret_cast<WPARAM>(fitted != nullptr ? fitted : ownFont_), FALSE);
     SetWindowTextW(label_, text.c_str());
     // The system announces the window's new text; a screen reader reads the result from the label's client
     // object, whose name is that text, so the change is told of that object too.

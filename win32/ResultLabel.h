@@ -1,7 +1,5 @@
-// Label4, the result: a static text control that breaks a message into lines at its blanks, and draws a text
-// with no blank inside once trimmed (a Distance, with or without its leading blank) on one line, in the same
-// face at the largest size in quarter points, up to its own, that fits the box, since a Distance broken
-// across lines would read as two numbers.
+// Label4, the result: a static text control that breaks a message into lines at its blanks, and draws a single
+// word (a Distance) on one line, in the same face at the size Label4's rule gives (ResultFit.h) for its box.
 #pragma once
 
 #include <windows.h>
@@ -19,8 +17,8 @@ public:
     // Takes over `label` (SS_LEFT) and gives it the label's own font.
     void attach(HWND label);
 
-    // Shows `text` in the font it fits.
-    void setText(const std::wstring& text);
+    // Shows `text` (UTF-8) in the font it fits.
+    void setText(const std::string& text);
 
     // The size in points the text is drawn at.
     double drawnPoints() const { return drawnPoints_; }

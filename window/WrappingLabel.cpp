@@ -1,5 +1,7 @@
 #include "WrappingLabel.h"
 
+#include "ResultFit.h"
+
 #include <QPainter>
 #include <QTextLayout>
 
@@ -29,22 +31,24 @@ bool FitsOneLine(const QString& text, const QFont& font, int width)
     return layout.lineCount() == 1 && ink.left() >= 0 && ink.right() < width;
 }
 
-// The font the label draws `text` in. A single word (a Distance, with or without its leading blank) broken
-// across lines would read as two numbers, so where one does not fit a line of `font` it is drawn in the same
-// face at the largest size, in quarter points, that does. Text with blanks inside wraps at them instead.
+// `font` at `points`, where `own` is its own size.
+QFont AtSize(const QFont& font, qreal own, qreal points)
+{
+    if (points == own)
+        return font;
+    QFont sized = font;
+    sized.setPointSizeF(points);
+    return sized;
+}
+
+// The font the label draws `text` in: the same face at the size Label4's rule gives (ResultFit.h).
 QFont FontFor(const QString& text, const QFont& font, int width)
 {
-    const QString word = text.trimmed();
-    if (word.isEmpty() || word.contains(QLatin1Char(' ')))
-        return font;
-    constexpr qreal Step = 0.25;
-    QFont fitted = font;
-    qreal points = QFontInfo(font).pointSizeF();
-    while (!FitsOneLine(text, fitted, width) && points > Step) {
-        points -= Step;
-        fitted.setPointSizeF(points);
-    }
-    return fitted;
+    const qreal own = QFontInfo(font).pointSizeF();
+    const double points = layout::ResultPoints(text.toUtf8().toStdString(), own, [&](double size) {
+        return FitsOneLine(text, AtSize(font, own, size), width);
+    });
+    return AtSize(font, own, points);
 }
 
 } // namespace
@@ -58,25 +62,6 @@ WrappingLabel::WrappingLabel(const QString& text, QWidget* parent) : QLabel(text
 QFont WrappingLabel::drawnFont() const
 {
     return FontFor(text(), font(), contentsRect().width());
-}
-
-QList<WrappingLabel::Line> WrappingLabel::lines() const
-{
-    const QFont drawn = drawnFont();
-    QTextLayout layout(text(), drawn);
-    LayOut(layout, contentsRect().width());
-    const QFontMetrics metrics(drawn);
-    QList<Line> result;
-    for (int i = 0; i < layout.lineCount(); ++i) {
-        const QTextLine line = layout.lineAt(i);
-        const QString part = text().mid(line.textStart(), line.textLength());
-        const QPoint origin = contentsRect().topLeft() + QPoint(0, qRound(line.y() + line.ascent()));
-        QRect ink = metrics.tightBoundingRect(part).translated(origin);
-        if (part.trimmed().isEmpty())
-            ink = QRect();
-        result.append({part, ink});
-    }
-    return result;
 }
 
 void WrappingLabel::paintEvent(QPaintEvent*)

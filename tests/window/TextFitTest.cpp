@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTextLayout>
+#include <QtMath>
 
 class TextFitTest : public QObject
 {
@@ -22,66 +24,6 @@ private slots:
     void buttonsShowTheirText();
     void newBoxHoldsALineOfItsFont();
 };
-
-void TextFitTest::labelShowsAllOfItsText_data()
-{
-    QTest::addColumn<QString>("label");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("mostLines");
-
-    QTest::newRow("instruction") << "Label3"
-                                 << "Highlight MDL file, enter new   Distance value, click SEND. " << 2;
-    QTest::newRow("New:") << "Label2"
-                          << "New:" << 1;
-    QTest::newRow("Current:") << "Label1"
-                              << "Current:" << 1;
-    // Every text the result label shows: the widest Distances in both forms, each on one line, and each
-    // message, which may wrap.
-    for (const char* text : {"-2147483648", " 2147483647", "2147483647", "-1000000000", " 0"})
-        QTest::newRow(text) << "Label4" << text << 1;
-    for (const char* text :
-         {"Not TAVO", "Cannot read", "Write failed", "Not sent", "Out of range", "Not ready", "Not as shown"})
-        QTest::newRow(text) << "Label4" << text << 2;
-}
-
-void TextFitTest::labelShowsAllOfItsText()
-{
-    QFETCH(QString, label);
-    QFETCH(QString, text);
-    QFETCH(int, mostLines);
-
-    MainWindow window;
-    QVERIFY(ShowActive(window));
-    auto* control = Find<WrappingLabel>(window, label.toLatin1().constData());
-    control->setText(text);
-
-    const QList<WrappingLabel::Line> lines = control->lines();
-    QVERIFY(!lines.isEmpty());
-    QVERIFY2(lines.size() <= mostLines, qPrintable(QString::number(lines.size())));
-    // Text with blanks inside wraps at them in the label's own font; only a single word is ever drawn smaller.
-    if (text.trimmed().contains(QLatin1Char(' ')))
-        QCOMPARE(control->drawnFont(), control->font());
-    QString shown;
-    const QFontMetrics metrics(control->drawnFont());
-    for (const WrappingLabel::Line& line : lines) {
-        shown += line.text;
-        const QString visible = line.text.trimmed();
-        if (visible.isEmpty())
-            continue;
-        // The glyphs of the line lie inside the label; trailing blanks may hang past its edge.
-        QVERIFY2(control->rect().contains(line.ink), qPrintable(QStringLiteral("'%1' covers %2,%3 %4x%5 in %6x%7")
-                                                                    .arg(line.text)
-                                                                    .arg(line.ink.x())
-                                                                    .arg(line.ink.y())
-                                                                    .arg(line.ink.width())
-                                                                    .arg(line.ink.height())
-                                                                    .arg(control->width())
-                                                                    .arg(control->height())));
-        QVERIFY(metrics.horizontalAdvance(visible) <= control->width());
-    }
-    // The lines together are the text: nothing dropped, nothing repeated.
-    QCOMPARE(shown, text);
-}
 
 namespace {
 
@@ -122,7 +64,127 @@ bool FitsOneLine(const QString& text, const QFont& font, int width)
     return metrics.horizontalAdvance(text) <= width && ink.left() >= 0 && ink.right() < width;
 }
 
+// One line of `label`'s text as a text layout of its width breaks it, in the font it draws, with the rectangle
+// its glyphs cover in the label.
+struct Line
+{
+    QString text;
+    QRect ink;
+};
+
+QList<Line> LaidOut(const WrappingLabel& label)
+{
+    const QFont drawn = label.drawnFont();
+    QTextLayout layout(label.text(), drawn);
+    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    const QRect contents = label.contentsRect();
+    layout.beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(contents.width());
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    const QFontMetrics metrics(drawn);
+    QList<Line> lines;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const QString part = label.text().mid(line.textStart(), line.textLength());
+        // The glyphs begin after the blanks the line begins with, and end before those it ends with.
+        qsizetype first = 0;
+        while (first < part.size() && part[first] == QLatin1Char(' '))
+            ++first;
+        const QString visible = part.mid(first).trimmed();
+        const int x = qRound(line.cursorToX(line.textStart() + static_cast<int>(first)));
+        const QPoint origin = contents.topLeft() + QPoint(x, qRound(line.y() + line.ascent()));
+        lines.append({part, visible.isEmpty() ? QRect() : metrics.tightBoundingRect(visible).translated(origin)});
+    }
+    return lines;
+}
+
+// Whether the ink `drawn` (device pixels) is that of `lines` (in the label's pixels), give or take a pixel of
+// smoothing: nothing dropped and nothing drawn elsewhere.
+bool InkIsOf(const QRect& drawn, const QList<Line>& lines, qreal scale)
+{
+    QRect said;
+    for (const Line& line : lines)
+        said |= line.ink;
+    const QRect scaled(said.topLeft() * scale, said.size() * scale);
+    const int slack = qCeil(scale) + 1;
+    return scaled.adjusted(-slack, -slack, slack, slack).contains(drawn) &&
+           drawn.adjusted(-slack, -slack, slack, slack).contains(scaled);
+}
+
 } // namespace
+
+void TextFitTest::labelShowsAllOfItsText_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("mostLines");
+
+    QTest::newRow("instruction") << "Label3"
+                                 << "Highlight MDL file, enter new   Distance value, click SEND. " << 2;
+    QTest::newRow("New:") << "Label2"
+                          << "New:" << 1;
+    QTest::newRow("Current:") << "Label1"
+                              << "Current:" << 1;
+    // Every text the result label shows: the widest Distances in both forms, each on one line, and each
+    // message, which may wrap.
+    for (const char* text : {"-2147483648", " 2147483647", "2147483647", "-1000000000", " 0"})
+        QTest::newRow(text) << "Label4" << text << 1;
+    for (const char* text :
+         {"Not TAVO", "Cannot read", "Write failed", "Not sent", "Out of range", "Not ready", "Not as shown"})
+        QTest::newRow(text) << "Label4" << text << 2;
+}
+
+void TextFitTest::labelShowsAllOfItsText()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, text);
+    QFETCH(int, mostLines);
+
+    MainWindow window;
+    QVERIFY(ShowActive(window));
+    auto* control = Find<WrappingLabel>(window, label.toLatin1().constData());
+    control->setText(text);
+
+    const QList<Line> lines = LaidOut(*control);
+    QVERIFY(!lines.isEmpty());
+    QVERIFY2(lines.size() <= mostLines, qPrintable(QString::number(lines.size())));
+    // Text with blanks inside wraps at them in the label's own font; only a single word is ever drawn smaller.
+    if (text.trimmed().contains(QLatin1Char(' ')))
+        QCOMPARE(control->drawnFont(), control->font());
+    QString shown;
+    const QFontMetrics metrics(control->drawnFont());
+    for (const Line& line : lines) {
+        shown += line.text;
+        const QString visible = line.text.trimmed();
+        if (visible.isEmpty())
+            continue;
+        // The glyphs of the line lie inside the label; trailing blanks may hang past its edge.
+        QVERIFY2(control->rect().contains(line.ink), qPrintable(QStringLiteral("'%1' covers %2,%3 %4x%5 in %6x%7")
+                                                                    .arg(line.text)
+                                                                    .arg(line.ink.x())
+                                                                    .arg(line.ink.y())
+                                                                    .arg(line.ink.width())
+                                                                    .arg(line.ink.height())
+                                                                    .arg(control->width())
+                                                                    .arg(control->height())));
+        QVERIFY(metrics.horizontalAdvance(visible) <= control->width());
+    }
+    // The lines together are the text: nothing dropped, nothing repeated; and what the label drew is them.
+    QCOMPARE(shown, text);
+    const QRect ink = InkOf(*control).rect;
+    const qreal scale = control->devicePixelRatioF();
+    QVERIFY(QRect(QPoint(0, 0), control->size() * scale).contains(ink));
+    QVERIFY2(
+        InkIsOf(ink, lines, scale),
+        qPrintable(QStringLiteral("ink %1,%2 %3x%4").arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
+}
 
 void TextFitTest::distanceIsDrawnOnOneLine_data()
 {
@@ -172,8 +234,8 @@ void TextFitTest::distanceIsDrawnOnOneLine()
     const QRect box(QPoint(0, 0), label->size() * scale);
     QVERIFY2(box.adjusted(1, 1, -1, -1).contains(ink), qPrintable(where));
 
-    // The label says what it drew: one line holding the whole text, covering the ink in the picture.
-    const QList<WrappingLabel::Line> lines = label->lines();
+    // Laid out in the font drawn, the text is one line, covering the ink in the picture.
+    const QList<Line> lines = LaidOut(*label);
     QCOMPARE(lines.size(), 1);
     QCOMPARE(lines.first().text, text);
     const QRect said = lines.first().ink;
