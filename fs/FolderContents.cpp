@@ -31,9 +31,25 @@ FolderContents::~FolderContents()
         reader_.join();
 }
 
-void FolderContents::readAgain(std::function<void()> done)
+std::optional<std::intptr_t> FolderContents::waitable() const
 {
-    readDone_ = std::move(done);
+    if (!watch_.following() || readingAgain())
+        return std::nullopt;
+    return watch_.waitable();
+}
+
+std::vector<FolderContents::RowChange> FolderContents::takeChanges()
+{
+    if (readingAgain())
+        return {};
+    Applied applied = apply(watch_.take());
+    if (applied.lost)
+        readAgain();
+    return std::move(applied.rows);
+}
+
+void FolderContents::readAgain()
+{
     if (reader_.joinable()) {
         readAgain_ = true;
         return;
@@ -45,7 +61,7 @@ void FolderContents::startRead()
 {
     watch_.follow(path_);
     readOpening_ = openings_;
-    reader_ = std::thread([this, folder = path_, done = readDone_] {
+    reader_ = std::thread([this, folder = path_] {
         std::optional<FolderEntries> entries = ReadFolder(folder);
         // Sorted here, where a million names take longest; sorting them again in place is quick.
         if (entries) {
@@ -53,7 +69,7 @@ void FolderContents::startRead()
             entries->files.sortCaseless();
         }
         read_ = std::move(entries);
-        done();
+        readDone_();
     });
 }
 

@@ -6,10 +6,12 @@
 #include "FolderWatch.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace fs {
@@ -17,10 +19,12 @@ namespace fs {
 class FolderContents
 {
 public:
-    FolderContents() = default;
+    // `readDone` is called on a thread of the folder's own once a read of it made again is there, for the window
+    // to call takeReadAgain on its own thread: each window hands it back its own way.
+    explicit FolderContents(std::function<void()> readDone) : readDone_(std::move(readDone)) {}
     FolderContents(const FolderContents&) = delete;
     FolderContents& operator=(const FolderContents&) = delete;
-    // Waits for a read under way (readAgain), whose result then goes nowhere.
+    // Waits for a read under way, whose result then goes nowhere.
     ~FolderContents();
 
     // Reads `folder` (the watch set first); false, with nothing changed, when it cannot be read.
@@ -29,7 +33,12 @@ public:
     const std::string& path() const { return path_; }
     const NameList& folders() const { return folders_; }
     const NameList& files() const { return files_; }
-    FolderWatch& watch() { return watch_; }
+
+    // What the window's event loop waits on for the folder's changes (FolderWatch::waitable), then to call
+    // takeChanges. Nothing while no watch follows the folder, and while the folder is read again: the changes
+    // wait in the watch for that read, to be applied to it once it is in place, so that none is lost with the
+    // old lists.
+    std::optional<std::intptr_t> waitable() const;
 
     // One row that came or went, for a list to show it.
     struct RowChange
@@ -42,33 +51,34 @@ public:
         bool inserted; // false: removed
         std::size_t row;
     };
-    // Applies the changes the watch reported, in order, and gives the rows inserted and removed, each row as it
-    // stood when that change was applied. `lost` when a change was Lost: the rest is not applied, and the caller
-    // reads the folder again (off the window's thread, since it may be large) and hands the result to replace().
+    // Applies what the watch reported since and gives the rows that came or went, in order (apply). Where the
+    // watch lost count, the folder is followed afresh (it may have been replaced by another of its name) and
+    // read again on a thread of its own, since it may hold a million entries; `readDone` says when that read is
+    // there. Nothing is taken while the folder is read again.
+    std::vector<RowChange> takeChanges();
+
+    // Applies `changes`, in order, and gives the rows inserted and removed, each row as it stood when that change
+    // was applied. `lost` when a change was Lost: the rest is not applied, and the lists stay as they are until
+    // the folder is read again (takeChanges starts that read, takeReadAgain puts it in place).
     struct Applied
     {
         std::vector<RowChange> rows;
         bool lost = false;
     };
     Applied apply(const std::vector<FolderWatch::Change>& changes);
-    // Puts a fresh read of the same folder in place of the lists.
-    void replace(FolderEntries entries);
 
-    // After the watch lost count: follows the folder afresh (it may have been replaced by another of its name)
-    // and reads it again on a thread of its own, since it may hold a million entries. `done` is called on that
-    // thread once the read is there, for the window to call takeReadAgain on its own thread. A read asked for
-    // while one is under way follows that one.
-    void readAgain(std::function<void()> done);
-    // Whether the open folder is being read again. The window takes no changes from the watch meanwhile: they
-    // wait for the read and are applied to it once it is in place, so that none is lost with the old lists.
+    // Whether the open folder is being read again.
     bool readingAgain() const { return reader_.joinable() && readOpening_ == openings_; }
-    // On the window's thread, after `done`: puts the read in place of the lists, or empty lists where the folder
-    // could no longer be read. False, with the lists as they were, when there was no read or it was of a folder
-    // opened since.
+    // On the window's thread, after `readDone`: puts the read in place of the lists, or empty lists where the
+    // folder could no longer be read. False, with the lists as they were, when there was no read or it was of a
+    // folder opened since. A read asked for while one was under way starts then.
     bool takeReadAgain();
 
 private:
+    void readAgain();
     void startRead();
+    // Puts a fresh read of the same folder in place of the lists.
+    void replace(FolderEntries entries);
 
     std::string path_;
     NameList folders_;
@@ -77,7 +87,7 @@ private:
 
     std::thread reader_;
     std::optional<FolderEntries> read_; // written by reader_, taken once it is joined
-    std::function<void()> readDone_;
+    const std::function<void()> readDone_;
     unsigned openings_ = 0;    // how many folders were opened: a read is of the opening it began in
     unsigned readOpening_ = 0; // the opening the read under way began in
     bool readAgain_ = false;   // asked for again while a read was under way

@@ -1,6 +1,6 @@
 #include "FolderModel.h"
 
-#include <utility>
+FolderModel::FolderModel() : contents_([this] { PostMessageW(window_, reread_, 0, 0); }) {}
 
 void FolderModel::attach(HWND window, UINT reread)
 {
@@ -13,20 +13,10 @@ bool FolderModel::open(const std::string& folder)
     return contents_.open(folder);
 }
 
-HANDLE FolderModel::waitable()
+HANDLE FolderModel::waitable() const
 {
-    fs::FolderWatch& watch = contents_.watch();
-    if (!watch.following() || contents_.readingAgain())
-        return nullptr;
-    return reinterpret_cast<HANDLE>(watch.waitable());
-}
-
-std::vector<fs::FolderContents::RowChange> FolderModel::takeChanges()
-{
-    fs::FolderContents::Applied applied = contents_.apply(contents_.watch().take());
-    if (applied.lost)
-        contents_.readAgain([window = window_, reread = reread_] { PostMessageW(window, reread, 0, 0); });
-    return std::move(applied.rows);
+    const std::optional<std::intptr_t> waitable = contents_.waitable();
+    return waitable ? reinterpret_cast<HANDLE>(*waitable) : nullptr;
 }
 
 bool FolderModel::takeReread()

@@ -1,7 +1,7 @@
-// The open folder as Dir1 and File1 both show it: one fs::FolderContents, read once on the window's thread as
-// a folder opens and kept in step with the folder by its watch, whose handle the message loop waits on. When
-// the watch has lost count, the folder is read again on a thread of its own, so that a large folder does not
-// stop the window, and the fresh read is handed back to the window's thread by a posted message.
+// The open folder as Dir1 and File1 both show it (fs::FolderContents: read once on the window's thread as a
+// folder opens, kept in step by its watch, and read again on a thread of its own when the watch lost count),
+// and how the Windows window waits for it: the message loop waits on the watch's handle, and a read made again
+// is handed back to the window's thread by a posted message.
 #pragma once
 
 #include "FolderContents.h"
@@ -14,7 +14,7 @@
 class FolderModel
 {
 public:
-    FolderModel() = default;
+    FolderModel();
     FolderModel(const FolderModel&) = delete;
     FolderModel& operator=(const FolderModel&) = delete;
 
@@ -31,11 +31,11 @@ public:
 
     // The handle that is signalled when the folder changes; null when it is not followed, and while it is read
     // again: the changes wait for that read.
-    HANDLE waitable();
+    HANDLE waitable() const;
 
     // The watch was signalled: applies what it reported and gives the rows that came or went, in order. Starts a
     // read of the whole folder when the watch lost count.
-    std::vector<fs::FolderContents::RowChange> takeChanges();
+    std::vector<fs::FolderContents::RowChange> takeChanges() { return contents_.takeChanges(); }
 
     // The posted message came: puts the fresh read in place of the lists (empty ones where the folder could no
     // longer be read); false when it was of a folder that has been opened again since.

@@ -6,9 +6,15 @@
 #include <QMetaObject>
 #include <QSocketNotifier>
 
-#include <utility>
+#include <cstdint>
+#include <optional>
 
-OpenFolder::OpenFolder(QObject* parent) : QObject(parent) {}
+OpenFolder::OpenFolder(QObject* parent)
+    : QObject(parent),
+      // The read ends on its own thread; the swap is made on this one.
+      contents_([this] { QMetaObject::invokeMethod(this, &OpenFolder::swapIn, Qt::QueuedConnection); })
+{
+}
 
 // A read still under way calls back into this object: the folder's contents wait for it as they go.
 OpenFolder::~OpenFolder() = default;
@@ -29,37 +35,29 @@ bool OpenFolder::open(const std::string& folder)
     return opened;
 }
 
-// The watch's descriptor turns readable when changes wait; while the folder is read again they wait in the
-// kernel's queue, to be applied to the fresh read.
+// The watch's descriptor turns readable when changes wait; while the folder is read again it is not waited on,
+// and the changes wait in the kernel's queue, to be applied to the fresh read.
 void OpenFolder::followChanges()
 {
-    fs::FolderWatch& watch = contents_.watch();
-    const auto waitable = static_cast<qintptr>(watch.waitable());
-    if (notifier_ != nullptr && (!watch.following() || notifier_->socket() != waitable)) {
+    const std::optional<std::intptr_t> waitable = contents_.waitable();
+    if (notifier_ != nullptr && (!waitable || notifier_->socket() != static_cast<qintptr>(*waitable))) {
         // This may run within the notifier's own signal, so it goes once that is over.
         notifier_->setEnabled(false);
         notifier_.release()->deleteLater();
     }
-    if (!watch.following() || waitable < 0)
+    if (!waitable || notifier_ != nullptr)
         return;
-    if (notifier_ == nullptr) {
-        // A child as well, so that one still waiting to be deleted goes with this object at the latest.
-        notifier_ = std::make_unique<QSocketNotifier>(waitable, QSocketNotifier::Read, this);
-        connect(notifier_.get(), &QSocketNotifier::activated, this, &OpenFolder::takeChanges);
-    }
-    notifier_->setEnabled(!contents_.readingAgain());
+    // A child as well, so that one still waiting to be deleted goes with this object at the latest.
+    notifier_ = std::make_unique<QSocketNotifier>(static_cast<qintptr>(*waitable), QSocketNotifier::Read, this);
+    connect(notifier_.get(), &QSocketNotifier::activated, this, &OpenFolder::takeChanges);
 }
 
 void OpenFolder::takeChanges()
 {
-    const fs::FolderContents::Applied applied = contents_.apply(contents_.watch().take());
-    if (!applied.rows.empty())
-        emit rowsChanged(applied.rows);
-    if (applied.lost) {
-        // The read ends on its own thread; the swap is made on this one.
-        contents_.readAgain([this] { QMetaObject::invokeMethod(this, &OpenFolder::swapIn, Qt::QueuedConnection); });
-        followChanges();
-    }
+    const std::vector<fs::FolderContents::RowChange> rows = contents_.takeChanges();
+    if (!rows.empty())
+        emit rowsChanged(rows);
+    followChanges();
 }
 
 void OpenFolder::swapIn()
@@ -69,6 +67,6 @@ void OpenFolder::swapIn()
     followChanges();
     // What changed while the folder was read, which the read may or may not hold: each change is applied to
     // the names as they are now.
-    if (notifier_ != nullptr && !contents_.readingAgain())
+    if (notifier_ != nullptr)
         takeChanges();
 }

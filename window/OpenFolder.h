@@ -1,7 +1,7 @@
-// The folder the window's lists show: one read of it and its one watch (fs::FolderContents), kept in step on
-// the window's thread one name at a time as the watch reports changes. When the watch loses count the folder
-// is read again on a thread of its own, since it may hold a million entries, and the read is swapped in.
-// Where no watch can be had the folder stays as it was read; nothing polls.
+// The folder the window's lists show (fs::FolderContents: one read of it and its one watch, kept in step one
+// name at a time, and read again on a thread of its own when the watch loses count), and how the Qt window
+// waits for it: a socket notifier on the watch's descriptor, and a queued call for a read made again. Where no
+// watch can be had the folder stays as it was read; nothing polls.
 #pragma once
 
 #include "FolderContents.h"

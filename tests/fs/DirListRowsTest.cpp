@@ -58,7 +58,7 @@ protected:
     }
 
     TempTree tree;
-    fs::FolderContents contents;
+    fs::FolderContents contents{[] {}}; // never read again here
 };
 
 TEST_P(DirListRowsOf, LeadFromTheDrivesRootThenSubfolders)
@@ -125,7 +125,7 @@ TEST(DirListRows, FollowTheFolderAndItsSubfolders)
     tree.folder("a");
     tree.folder("a/x");
     tree.folder("c");
-    fs::FolderContents contents;
+    fs::FolderContents contents{[] {}}; // never read again here
     const std::vector<fs::Drive> drives{{fs::FullPath(tree.at("a"), tree.root()), {}},
                                         {fs::FullPath(tree.at("c"), tree.root()), {}}};
     fs::DirListRows rows(contents, drives);

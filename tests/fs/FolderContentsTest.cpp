@@ -53,6 +53,31 @@ void ExpectListsAsRead(const fs::FolderContents& contents)
     EXPECT_EQ(Names(contents.files()), Names(read->files));
 }
 
+// Counts the reads that ended on their own thread, for the test's thread to wait for, as the window waits for
+// its posted message.
+class ReadsDone
+{
+public:
+    std::function<void()> signal()
+    {
+        return [this] {
+            const std::lock_guard lock(mutex_);
+            ++done_;
+            ended_.notify_all();
+        };
+    }
+    bool waitFor(int count)
+    {
+        std::unique_lock lock(mutex_);
+        return ended_.wait_for(lock, std::chrono::seconds(10), [&] { return done_ >= count; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    int done_ = 0;
+};
+
 // The open folder holds the folders "b-dir" and "d-dir", the models "b.mdl" and "d.mdl" and "notes.txt".
 class OpenFolder : public testing::Test
 {
@@ -69,7 +94,8 @@ protected:
     }
 
     TempTree tree;
-    fs::FolderContents contents;
+    ReadsDone reads;
+    fs::FolderContents contents{reads.signal()};
 };
 
 TEST_F(OpenFolder, ShowsTheFolderSorted)
@@ -77,7 +103,7 @@ TEST_F(OpenFolder, ShowsTheFolderSorted)
     EXPECT_EQ(contents.path(), tree.root());
     EXPECT_EQ(Names(contents.folders()), (std::vector<std::string>{"b-dir", "d-dir", "elsewhere"}));
     EXPECT_EQ(Names(contents.files()), (std::vector<std::string>{"b.mdl", "d.mdl"}));
-    EXPECT_TRUE(contents.watch().following());
+    EXPECT_TRUE(contents.waitable());
 }
 
 struct ChangeCase
@@ -100,10 +126,8 @@ TEST_P(ChangesApplied, GiveTheRowsAndLeaveTheListsAsTheFolderIs)
 {
     GetParam().change(tree);
 
-    const fs::FolderContents::Applied applied = contents.apply(contents.watch().take());
-
-    EXPECT_FALSE(applied.lost);
-    EXPECT_EQ(applied.rows, GetParam().rows);
+    EXPECT_EQ(contents.takeChanges(), GetParam().rows);
+    EXPECT_FALSE(contents.readingAgain());
     ExpectListsAsRead(contents);
 }
 
@@ -188,19 +212,46 @@ TEST_F(OpenFolder, ANameNoLongerThereChangesNothing)
     ExpectListsAsRead(contents);
 }
 
-TEST(FolderContents, TheOpenFolderMovedAwayIsLost)
+// The open folder "open", holding "b.mdl", which a test makes its watch lose count of.
+class LosingCount : public testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        tree.folder("open");
+        tree.file("open/b.mdl");
+        tree.folder("elsewhere");
+        ASSERT_TRUE(contents.open(tree.at("open")));
+    }
+
+    // Another folder of the same name takes the place of `folder`, which its old watch cannot see.
+    void replace(const std::string& folder)
+    {
+        tree.rename(folder, folder + "-" + std::to_string(++replaced_));
+        tree.folder(folder);
+    }
+
     TempTree tree;
-    tree.folder("open");
-    tree.file("open/a.mdl");
-    fs::FolderContents contents;
-    ASSERT_TRUE(contents.open(tree.at("open")));
+    ReadsDone reads;
+    fs::FolderContents contents{reads.signal()};
+
+private:
+    int replaced_ = 0;
+};
+
+TEST_F(LosingCount, TheOpenFolderMovedAwayIsReadAgainAndNoLongerFollowed)
+{
     tree.rename("open", "moved");
-    const fs::FolderContents::Applied applied = contents.apply(contents.watch().take());
-    EXPECT_TRUE(applied.lost);
-    EXPECT_TRUE(applied.rows.empty());
-    EXPECT_FALSE(contents.watch().following());
-    EXPECT_EQ(Names(contents.files()), std::vector<std::string>{"a.mdl"});
+    EXPECT_TRUE(contents.takeChanges().empty());
+    EXPECT_TRUE(contents.readingAgain());
+    // The lists stay as they were until the read is taken, and no change is taken meanwhile.
+    EXPECT_FALSE(contents.waitable());
+    EXPECT_EQ(Names(contents.files()), std::vector<std::string>{"b.mdl"});
+    EXPECT_TRUE(contents.takeChanges().empty());
+    ASSERT_TRUE(reads.waitFor(1));
+    EXPECT_TRUE(contents.takeReadAgain());
+    EXPECT_TRUE(contents.files().empty());
+    EXPECT_FALSE(contents.waitable());
 }
 
 TEST_F(OpenFolder, AFolderThatCannotBeReadLeavesTheOpenOneAndItsWatch)
@@ -210,7 +261,7 @@ TEST_F(OpenFolder, AFolderThatCannotBeReadLeavesTheOpenOneAndItsWatch)
     EXPECT_EQ(contents.path(), tree.root());
     EXPECT_EQ(Names(contents.files()), (std::vector<std::string>{"b.mdl", "d.mdl"}));
     tree.file("c.mdl");
-    EXPECT_EQ(contents.apply(contents.watch().take()).rows, (std::vector<Row>{{List::Files, true, 1}}));
+    EXPECT_EQ(contents.takeChanges(), (std::vector<Row>{{List::Files, true, 1}}));
 }
 
 TEST_F(OpenFolder, AnotherFolderOpenedIsFollowedInstead)
@@ -220,79 +271,42 @@ TEST_F(OpenFolder, AnotherFolderOpenedIsFollowedInstead)
     EXPECT_EQ(Names(contents.files()), std::vector<std::string>{"x.mdl"});
     tree.file("c.mdl");
     tree.file("elsewhere/a.mdl");
-    EXPECT_EQ(contents.apply(contents.watch().take()).rows, (std::vector<Row>{{List::Files, true, 0}}));
+    EXPECT_EQ(contents.takeChanges(), (std::vector<Row>{{List::Files, true, 0}}));
     ExpectListsAsRead(contents);
 }
 
-TEST_F(OpenFolder, ReplaceSortsAFreshRead)
+TEST_F(LosingCount, AFolderReadAgainIsTheOneNowThereSortedAndIsFollowed)
 {
-    fs::FolderEntries entries;
-    for (const char* name : {"z.mdl", "B.mdl", "a.mdl"})
-        entries.files.append(name);
-    entries.folders.append("Only");
-    contents.replace(std::move(entries));
-    EXPECT_EQ(Names(contents.folders()), std::vector<std::string>{"Only"});
-    EXPECT_EQ(Names(contents.files()), (std::vector<std::string>{"a.mdl", "B.mdl", "z.mdl"}));
-    EXPECT_EQ(contents.path(), tree.root());
-}
-
-// Counts the reads that ended on their own thread, for the test's thread to wait for, as the window waits for
-// its posted message.
-class ReadsDone
-{
-public:
-    std::function<void()> signal()
-    {
-        return [this] {
-            const std::lock_guard lock(mutex_);
-            ++done_;
-            ended_.notify_all();
-        };
-    }
-    bool waitFor(int count)
-    {
-        std::unique_lock lock(mutex_);
-        return ended_.wait_for(lock, std::chrono::seconds(10), [&] { return done_ >= count; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable ended_;
-    int done_ = 0;
-};
-
-TEST(FolderContents, AFolderReadAgainIsTheOneNowThereAndIsFollowed)
-{
-    TempTree tree;
-    tree.folder("open");
-    tree.file("open/a.mdl");
-    fs::FolderContents contents;
-    ASSERT_TRUE(contents.open(tree.at("open")));
-    // Another folder of the same name takes the open one's place, which the old watch cannot see.
-    tree.rename("open", "moved");
-    tree.folder("open");
-    tree.file("open/new.mdl");
+    replace("open");
+    for (const char* name : {"open/z.mdl", "open/B.mdl", "open/a.mdl"})
+        tree.file(name);
     tree.folder("open/sub");
-    ASSERT_TRUE(contents.apply(contents.watch().take()).lost);
-
-    ReadsDone reads;
-    contents.readAgain(reads.signal());
+    EXPECT_TRUE(contents.takeChanges().empty());
     EXPECT_TRUE(contents.readingAgain());
+    // A change while the folder is read again is not taken into the old lists, and not waited for: it waits for
+    // the read, which may hold it already.
+    EXPECT_FALSE(contents.waitable());
+    tree.file("open/during.mdl");
+    EXPECT_TRUE(contents.takeChanges().empty());
     ASSERT_TRUE(reads.waitFor(1));
     EXPECT_TRUE(contents.takeReadAgain());
     EXPECT_FALSE(contents.readingAgain());
-    EXPECT_EQ(Names(contents.files()), std::vector<std::string>{"new.mdl"});
+    ASSERT_TRUE(contents.waitable());
+    contents.takeChanges();
+    EXPECT_EQ(Names(contents.files()), (std::vector<std::string>{"a.mdl", "B.mdl", "during.mdl", "z.mdl"}));
     EXPECT_EQ(Names(contents.folders()), std::vector<std::string>{"sub"});
-    ASSERT_TRUE(contents.watch().following());
+    EXPECT_EQ(contents.path(), tree.at("open"));
+    ASSERT_TRUE(contents.waitable());
+    // Between "B.mdl" and "during.mdl": names that differ in case alone go by their bytes.
     tree.file("open/b.mdl");
-    EXPECT_EQ(contents.apply(contents.watch().take()).rows, (std::vector<Row>{{List::Files, true, 0}}));
+    EXPECT_EQ(contents.takeChanges(), (std::vector<Row>{{List::Files, true, 2}}));
     ExpectListsAsRead(contents);
 }
 
-TEST_F(OpenFolder, AReadOfAFolderOpenedSinceIsDropped)
+TEST_F(LosingCount, AReadOfAFolderOpenedSinceIsDropped)
 {
-    ReadsDone reads;
-    contents.readAgain(reads.signal());
+    replace("open");
+    EXPECT_TRUE(contents.takeChanges().empty());
     tree.file("elsewhere/x.mdl");
     ASSERT_TRUE(contents.open(tree.at("elsewhere")));
     EXPECT_FALSE(contents.readingAgain());
@@ -303,28 +317,31 @@ TEST_F(OpenFolder, AReadOfAFolderOpenedSinceIsDropped)
     EXPECT_FALSE(contents.takeReadAgain());
 }
 
-TEST_F(OpenFolder, AReadAskedForDuringOneFollowsIt)
+// The folder opened since the read began loses count too while that read is under way: its own read follows.
+TEST_F(LosingCount, AReadAskedForDuringOneFollowsIt)
 {
-    ReadsDone reads;
-    contents.readAgain(reads.signal());
-    // Asked again before the first read was taken, so it may lack what changed since: a second read follows.
-    tree.file("c.mdl");
-    contents.readAgain(reads.signal());
+    replace("open");
+    EXPECT_TRUE(contents.takeChanges().empty());
+    ASSERT_TRUE(contents.open(tree.at("elsewhere")));
+    replace("elsewhere");
+    tree.file("elsewhere/c.mdl");
+    EXPECT_TRUE(contents.takeChanges().empty());
     ASSERT_TRUE(reads.waitFor(1));
-    EXPECT_TRUE(contents.takeReadAgain());
+    EXPECT_FALSE(contents.takeReadAgain());
     EXPECT_TRUE(contents.readingAgain());
     ASSERT_TRUE(reads.waitFor(2));
     EXPECT_TRUE(contents.takeReadAgain());
     EXPECT_FALSE(contents.readingAgain());
     ExpectListsAsRead(contents);
-    EXPECT_EQ(Names(contents.files()), (std::vector<std::string>{"b.mdl", "c.mdl", "d.mdl"}));
+    EXPECT_EQ(Names(contents.files()), std::vector<std::string>{"c.mdl"});
 }
 
-TEST_F(OpenFolder, AFolderThatCanNoLongerBeReadShowsNothing)
+TEST_F(LosingCount, AFolderThatCanNoLongerBeReadShowsNothing)
 {
-    ReadsDone reads;
-    tree.remove(""); // the open folder itself, with all it held
-    contents.readAgain(reads.signal());
+    tree.folder("open/sub");
+    tree.remove("open"); // the open folder itself, with all it held
+    contents.takeChanges();
+    EXPECT_TRUE(contents.readingAgain());
     ASSERT_TRUE(reads.waitFor(1));
     EXPECT_TRUE(contents.takeReadAgain());
     EXPECT_TRUE(contents.files().empty());

@@ -223,7 +223,7 @@ TEST_F(FolderWatchWindowsTest, ContentsOfTheFolderNamedFollowIt)
 {
     File(L"t\\in-t.mdl");
     File(L"t.\\m.mdl");
-    fs::FolderContents contents;
+    fs::FolderContents contents{[] {}}; // never read again here
     ASSERT_TRUE(contents.open(Text(L"t.")));
     EXPECT_EQ(Names(contents.files()), std::vector<std::string>{"m.mdl"});
     EXPECT_TRUE(contents.folders().empty());
@@ -232,9 +232,16 @@ TEST_F(FolderWatchWindowsTest, ContentsOfTheFolderNamedFollowIt)
     File(L"t.\\con.mdl");
     Folder(L"t.\\sub.");
     ASSERT_TRUE(::DeleteFileW(LongForm(At(L"t.\\m.mdl")).c_str())) << ::GetLastError();
-    const fs::FolderContents::Applied applied = contents.apply(TakeCount(contents.watch(), 3));
-    EXPECT_FALSE(applied.lost);
-    EXPECT_EQ(applied.rows.size(), 3u);
+    // Taken as the window's message loop takes them, waiting on what the contents give it to wait on.
+    std::vector<fs::FolderContents::RowChange> rows;
+    const ULONGLONG end = ::GetTickCount64() + 10000;
+    while (rows.size() < 3 && contents.waitable() && ::GetTickCount64() < end) {
+        ::WaitForSingleObject(reinterpret_cast<HANDLE>(*contents.waitable()), 100);
+        const std::vector<fs::FolderContents::RowChange> more = contents.takeChanges();
+        rows.insert(rows.end(), more.begin(), more.end());
+    }
+    EXPECT_FALSE(contents.readingAgain());
+    EXPECT_EQ(rows.size(), 3u);
     EXPECT_EQ(Names(contents.files()), std::vector<std::string>{"con.mdl"});
     EXPECT_EQ(Names(contents.folders()), std::vector<std::string>{"sub."});
 }
