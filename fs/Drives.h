@@ -25,9 +25,9 @@ std::vector<Drive> ReadDrives();
 const Drive* DriveHolding(const std::vector<Drive>& drives, std::string_view path);
 
 #ifndef _WIN32
-// Where ReadDrives looks: "/proc/self/mounts" and "/dev/disk/by-label" unless a test points it at files of
-// its own.
-void SetTableFiles(const std::string& mountTable, const std::string& labelFolder);
+// The drives of the mount table `mountTable` (getmntent format) with the labels of the links in `labelFolder`:
+// what ReadDrives gives for the system's, "/proc/self/mounts" and "/dev/disk/by-label".
+std::vector<Drive> ReadDrives(const std::string& mountTable, const std::string& labelFolder);
 #endif
 
 } // namespace fs

@@ -128,30 +128,12 @@ std::map<std::string, std::string> ReadLabels(const std::string& labelFolder)
     return labels;
 }
 
-std::string& MountTableFile()
-{
-    static std::string file = "/proc/self/mounts";
-    return file;
-}
-
-std::string& LabelFolder()
-{
-    static std::string folder = "/dev/disk/by-label";
-    return folder;
-}
-
 } // namespace
 
-void SetTableFiles(const std::string& mountTable, const std::string& labelFolder)
-{
-    MountTableFile() = mountTable;
-    LabelFolder() = labelFolder;
-}
-
-std::vector<Drive> ReadDrives()
+std::vector<Drive> ReadDrives(const std::string& mountTable, const std::string& labelFolder)
 {
     std::map<std::string, std::string> devices; // mount point to device; a later mount hides an earlier one
-    if (FILE* table = setmntent(MountTableFile().c_str(), "r")) {
+    if (FILE* table = setmntent(mountTable.c_str(), "r")) {
         std::vector<std::string> waiting;
         while (const mntent* entry = getmntent(table)) {
             if (MayBlock(entry->mnt_type))
@@ -163,7 +145,7 @@ std::vector<Drive> ReadDrives()
         }
         endmntent(table);
     }
-    const auto labels = ReadLabels(LabelFolder());
+    const auto labels = ReadLabels(labelFolder);
     std::vector<Drive> drives{{"/", {}}};
     for (const auto& [mountPoint, device] : devices) {
         std::string label;

@@ -21,19 +21,21 @@ std::string Replaced(std::string text, char mark, const std::string& by)
     return text;
 }
 
-// Points the drive list at a mount table of the test's own for the scope's lifetime: each line of `table` is
-// one getmntent line, "@" standing for the tree's root; the labels are the links in the tree's ".labels".
+// A mount table of the test's own in the tree, which read() reads the drives from: each line of `table` is one
+// getmntent line, "@" standing for the tree's root; the labels are the links in the tree's ".labels".
 class FakeMounts
 {
 public:
-    FakeMounts(const TempTree& tree, const std::string& table)
+    FakeMounts(const TempTree& tree, const std::string& table) : table_(tree.at(".mounts")), labels_(tree.at(".labels"))
     {
         tree.file(".mounts", Replaced(table, '@', tree.root()));
-        fs::SetTableFiles(tree.at(".mounts"), tree.at(".labels"));
     }
-    ~FakeMounts() { fs::SetTableFiles("/proc/self/mounts", "/dev/disk/by-label"); }
-    FakeMounts(const FakeMounts&) = delete;
-    FakeMounts& operator=(const FakeMounts&) = delete;
+
+    std::vector<fs::Drive> read() const { return fs::ReadDrives(table_, labels_); }
+
+private:
+    const std::string table_;
+    const std::string labels_;
 };
 
 // The drives' roots, the tree's root written "@".
@@ -76,7 +78,7 @@ TEST_P(RealFileSystemsOnly, OffersTheMountOrNot)
     tree.file("hosts");
     const FakeMounts table(tree, row.line + '\n');
 
-    const std::vector<std::string> roots = Roots(fs::ReadDrives(), tree);
+    const std::vector<std::string> roots = Roots(table.read(), tree);
     const std::size_t start = row.line.find(' ') + 1;
     const std::string mountPoint = row.line.substr(start, row.line.find(' ', start) - start);
     ASSERT_FALSE(roots.empty());
@@ -132,7 +134,7 @@ TEST(Drives, LabelsAndEscapes)
     // getmntent turns "\040" back into the blank in the mount point.
     const FakeMounts table(tree, "@/sdb1 @/media/my\\040stick vfat rw 0 0\n"
                                  "@/sdc1 @/media/plain ext4 rw 0 0\n");
-    const std::vector<fs::Drive> drives = fs::ReadDrives();
+    const std::vector<fs::Drive> drives = table.read();
     EXPECT_EQ(Roots(drives, tree), (std::vector<std::string>{"/", "@/media/my stick", "@/media/plain"}));
     ASSERT_EQ(drives.size(), 3u);
     EXPECT_EQ(drives[1].label, "HOLIDAY PICS");
@@ -165,7 +167,7 @@ TEST_P(LabelOfSource, IsFoundByTheSourceAsWritten)
     tree.link(".labels/HOLIDAY", tree.at("sdb1"));
     tree.link(".labels/SCRATCH", "/dev/null");
     const FakeMounts table(tree, GetParam().source + " @/media ext4 rw 0 0\n");
-    const std::vector<fs::Drive> drives = fs::ReadDrives();
+    const std::vector<fs::Drive> drives = table.read();
     EXPECT_EQ(Roots(drives, tree), (std::vector<std::string>{"/", "@/media"}));
     ASSERT_EQ(drives.size(), 2u);
     EXPECT_EQ(drives[1].label, GetParam().label);
@@ -187,7 +189,7 @@ TEST(Drives, ALabelsBytesAsTheyStand)
     tree.folder(".labels");
     tree.link(".labels/caf\\xe9\\x2fx", tree.at("sdb1"));
     const FakeMounts table(tree, "@/sdb1 @/media ext4 rw 0 0\n");
-    const std::vector<fs::Drive> drives = fs::ReadDrives();
+    const std::vector<fs::Drive> drives = table.read();
     ASSERT_EQ(drives.size(), 2u);
     EXPECT_EQ(drives[1].label, "caf\xe9/x");
 }
@@ -220,7 +222,7 @@ TEST_P(NoRequestReachesAMountThatMayBlock, UnlessItIsADisk)
     const auto requests = [&] { return daemon.attributeRequests("/") + daemon.attributeRequests("/inner"); };
     const int before = requests();
 
-    const std::vector<fs::Drive> drives = fs::ReadDrives();
+    const std::vector<fs::Drive> drives = mounts.read();
 
     EXPECT_EQ(requests() > before, GetParam().asked);
     // The daemon's root is a folder, so it is offered whether it was looked at or not.
@@ -249,18 +251,16 @@ TEST(Drives, ALaterMountHidesAnEarlierOne)
                                      "proc @/data proc rw 0 0\n"
                                      "/dev/sda5 @/data ext4 rw 0 0\n"
                                      "/dev/sda5 @/data ext4 rw 0 0\n");
-        EXPECT_EQ(Roots(fs::ReadDrives(), tree), (std::vector<std::string>{"/", "@/data"}));
+        EXPECT_EQ(Roots(table.read(), tree), (std::vector<std::string>{"/", "@/data"}));
     }
     const FakeMounts hidden(tree, "/dev/sda5 @/data ext4 rw 0 0\n"
                                   "proc @/data proc rw 0 0\n");
-    EXPECT_EQ(Roots(fs::ReadDrives(), tree), std::vector<std::string>{"/"});
+    EXPECT_EQ(Roots(hidden.read(), tree), std::vector<std::string>{"/"});
 }
 
 TEST(Drives, AMissingTableStillOffersTheRoot)
 {
-    fs::SetTableFiles("/nonexistent/mounts", "/nonexistent/labels");
-    const std::vector<fs::Drive> drives = fs::ReadDrives();
-    fs::SetTableFiles("/proc/self/mounts", "/dev/disk/by-label");
+    const std::vector<fs::Drive> drives = fs::ReadDrives("/nonexistent/mounts", "/nonexistent/labels");
     ASSERT_EQ(drives.size(), 1u);
     EXPECT_EQ(drives[0].root, "/");
 }

@@ -1,6 +1,5 @@
 #include "FolderTree.h"
 
-#include "Drives.h"
 #include "ModelRecord.h"
 #include "SampleModels.h"
 
@@ -87,24 +86,6 @@ void FolderTree::link(const QByteArray& relative, const QByteArray& target) cons
 void FolderTree::remove(const QByteArray& relative) const
 {
     Check(::remove(at(relative).constData()) == 0, "remove", at(relative));
-}
-
-FakeMounts::FakeMounts(const FolderTree& tree, const QByteArray& table) : tree_(tree)
-{
-    rewrite(table);
-    fs::SetTableFiles(tree.at(".mounts").toStdString(), tree.at(".labels").toStdString());
-}
-
-void FakeMounts::rewrite(const QByteArray& table) const
-{
-    QByteArray lines = table;
-    lines.replace('@', tree_.root());
-    tree_.file(".mounts", lines);
-}
-
-FakeMounts::~FakeMounts()
-{
-    fs::SetTableFiles("/proc/self/mounts", "/dev/disk/by-label");
 }
 
 InFolder::InFolder(const QByteArray& folder)

@@ -39,8 +39,9 @@ private:
     QByteArray root_;
 };
 
-// Points the drive list at a mount table of the test's own for the scope's lifetime. Each line of `table`
-// is one getmntent line; "@" in it stands for the tree's root.
+// Offers the drives of a mount table of the test's own for the scope's lifetime, in place of the system's: the
+// test programs link a fs::ReadDrives() of their own (FakeMounts.cpp) that reads it, and the system's when no
+// such scope is open. Each line of `table` is one getmntent line; "@" in it stands for the tree's root.
 class FakeMounts
 {
 public:
