@@ -38,14 +38,14 @@ std::optional<std::intptr_t> FolderContents::waitable() const
     return watch_.waitable();
 }
 
-std::vector<FolderContents::RowChange> FolderContents::takeChanges()
+FolderContents::Applied FolderContents::takeChanges()
 {
     if (readingAgain())
         return {};
     Applied applied = apply(watch_.take());
     if (applied.lost)
         readAgain();
-    return std::move(applied.rows);
+    return applied;
 }
 
 void FolderContents::readAgain()

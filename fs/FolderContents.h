@@ -51,11 +51,6 @@ public:
         bool inserted; // false: removed
         std::size_t row;
     };
-    // Applies what the watch reported since and gives the rows that came or went, in order (apply). Where the
-    // watch lost count, the folder is followed afresh (it may have been replaced by another of its name) and
-    // read again on a thread of its own, since it may hold a million entries; `readDone` says when that read is
-    // there. Nothing is taken while the folder is read again.
-    std::vector<RowChange> takeChanges();
 
     // Applies `changes`, in order, and gives the rows inserted and removed, each row as it stood when that change
     // was applied. `lost` when a change was Lost: the rest is not applied, and the lists stay as they are until
@@ -66,6 +61,12 @@ public:
         bool lost = false;
     };
     Applied apply(const std::vector<FolderWatch::Change>& changes);
+
+    // Applies what the watch reported since (apply). Where the watch lost count, the folder is followed afresh
+    // (it may have been replaced by another of its name) and read again on a thread of its own, since it may
+    // hold a million entries; `readDone` says when that read is there. Nothing is taken while the folder is
+    // read again.
+    Applied takeChanges();
 
     // Whether the open folder is being read again.
     bool readingAgain() const { return reader_.joinable() && readOpening_ == openings_; }

@@ -35,7 +35,7 @@ public:
 
     // The watch was signalled: applies what it reported and gives the rows that came or went, in order. Starts a
     // read of the whole folder when the watch lost count.
-    std::vector<fs::FolderContents::RowChange> takeChanges() { return contents_.takeChanges(); }
+    std::vector<fs::FolderContents::RowChange> takeChanges() { return contents_.takeChanges().rows; }
 
     // The posted message came: puts the fresh read in place of the lists (empty ones where the folder could no
     // longer be read); false when it was of a folder that has been opened again since.

@@ -54,9 +54,9 @@ void OpenFolder::followChanges()
 
 void OpenFolder::takeChanges()
 {
-    const std::vector<fs::FolderContents::RowChange> rows = contents_.takeChanges();
-    if (!rows.empty())
-        emit rowsChanged(rows);
+    const fs::FolderContents::Applied applied = contents_.takeChanges();
+    if (!applied.rows.empty())
+        emit rowsChanged(applied.rows);
     followChanges();
 }
 

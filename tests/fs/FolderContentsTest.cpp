@@ -126,7 +126,7 @@ TEST_P(ChangesApplied, GiveTheRowsAndLeaveTheListsAsTheFolderIs)
 {
     GetParam().change(tree);
 
-    EXPECT_EQ(contents.takeChanges(), GetParam().rows);
+    EXPECT_EQ(contents.takeChanges().rows, GetParam().rows);
     EXPECT_FALSE(contents.readingAgain());
     ExpectListsAsRead(contents);
 }
@@ -242,12 +242,12 @@ private:
 TEST_F(LosingCount, TheOpenFolderMovedAwayIsReadAgainAndNoLongerFollowed)
 {
     tree.rename("open", "moved");
-    EXPECT_TRUE(contents.takeChanges().empty());
+    EXPECT_TRUE(contents.takeChanges().rows.empty());
     EXPECT_TRUE(contents.readingAgain());
     // The lists stay as they were until the read is taken, and no change is taken meanwhile.
     EXPECT_FALSE(contents.waitable());
     EXPECT_EQ(Names(contents.files()), std::vector<std::string>{"b.mdl"});
-    EXPECT_TRUE(contents.takeChanges().empty());
+    EXPECT_TRUE(contents.takeChanges().rows.empty());
     ASSERT_TRUE(reads.waitFor(1));
     EXPECT_TRUE(contents.takeReadAgain());
     EXPECT_TRUE(contents.files().empty());
@@ -261,7 +261,7 @@ TEST_F(OpenFolder, AFolderThatCannotBeReadLeavesTheOpenOneAndItsWatch)
     EXPECT_EQ(contents.path(), tree.root());
     EXPECT_EQ(Names(contents.files()), (std::vector<std::string>{"b.mdl", "d.mdl"}));
     tree.file("c.mdl");
-    EXPECT_EQ(contents.takeChanges(), (std::vector<Row>{{List::Files, true, 1}}));
+    EXPECT_EQ(contents.takeChanges().rows, (std::vector<Row>{{List::Files, true, 1}}));
 }
 
 TEST_F(OpenFolder, AnotherFolderOpenedIsFollowedInstead)
@@ -271,7 +271,7 @@ TEST_F(OpenFolder, AnotherFolderOpenedIsFollowedInstead)
     EXPECT_EQ(Names(contents.files()), std::vector<std::string>{"x.mdl"});
     tree.file("c.mdl");
     tree.file("elsewhere/a.mdl");
-    EXPECT_EQ(contents.takeChanges(), (std::vector<Row>{{List::Files, true, 0}}));
+    EXPECT_EQ(contents.takeChanges().rows, (std::vector<Row>{{List::Files, true, 0}}));
     ExpectListsAsRead(contents);
 }
 
@@ -281,32 +281,32 @@ TEST_F(LosingCount, AFolderReadAgainIsTheOneNowThereSortedAndIsFollowed)
     for (const char* name : {"open/z.mdl", "open/B.mdl", "open/a.mdl"})
         tree.file(name);
     tree.folder("open/sub");
-    EXPECT_TRUE(contents.takeChanges().empty());
+    EXPECT_TRUE(contents.takeChanges().rows.empty());
     EXPECT_TRUE(contents.readingAgain());
     // A change while the folder is read again is not taken into the old lists, and not waited for: it waits for
     // the read, which may hold it already.
     EXPECT_FALSE(contents.waitable());
     tree.file("open/during.mdl");
-    EXPECT_TRUE(contents.takeChanges().empty());
+    EXPECT_TRUE(contents.takeChanges().rows.empty());
     ASSERT_TRUE(reads.waitFor(1));
     EXPECT_TRUE(contents.takeReadAgain());
     EXPECT_FALSE(contents.readingAgain());
     ASSERT_TRUE(contents.waitable());
-    contents.takeChanges();
+    contents.takeChanges().rows;
     EXPECT_EQ(Names(contents.files()), (std::vector<std::string>{"a.mdl", "B.mdl", "during.mdl", "z.mdl"}));
     EXPECT_EQ(Names(contents.folders()), std::vector<std::string>{"sub"});
     EXPECT_EQ(contents.path(), tree.at("open"));
     ASSERT_TRUE(contents.waitable());
     // Between "B.mdl" and "during.mdl": names that differ in case alone go by their bytes.
     tree.file("open/b.mdl");
-    EXPECT_EQ(contents.takeChanges(), (std::vector<Row>{{List::Files, true, 2}}));
+    EXPECT_EQ(contents.takeChanges().rows, (std::vector<Row>{{List::Files, true, 2}}));
     ExpectListsAsRead(contents);
 }
 
 TEST_F(LosingCount, AReadOfAFolderOpenedSinceIsDropped)
 {
     replace("open");
-    EXPECT_TRUE(contents.takeChanges().empty());
+    EXPECT_TRUE(contents.takeChanges().rows.empty());
     tree.file("elsewhere/x.mdl");
     ASSERT_TRUE(contents.open(tree.at("elsewhere")));
     EXPECT_FALSE(contents.readingAgain());
@@ -321,11 +321,11 @@ TEST_F(LosingCount, AReadOfAFolderOpenedSinceIsDropped)
 TEST_F(LosingCount, AReadAskedForDuringOneFollowsIt)
 {
     replace("open");
-    EXPECT_TRUE(contents.takeChanges().empty());
+    EXPECT_TRUE(contents.takeChanges().rows.empty());
     ASSERT_TRUE(contents.open(tree.at("elsewhere")));
     replace("elsewhere");
     tree.file("elsewhere/c.mdl");
-    EXPECT_TRUE(contents.takeChanges().empty());
+    EXPECT_TRUE(contents.takeChanges().rows.empty());
     ASSERT_TRUE(reads.waitFor(1));
     EXPECT_FALSE(contents.takeReadAgain());
     EXPECT_TRUE(contents.readingAgain());
@@ -340,7 +340,7 @@ TEST_F(LosingCount, AFolderThatCanNoLongerBeReadShowsNothing)
 {
     tree.folder("open/sub");
     tree.remove("open"); // the open folder itself, with all it held
-    contents.takeChanges();
+    contents.takeChanges().rows;
     EXPECT_TRUE(contents.readingAgain());
     ASSERT_TRUE(reads.waitFor(1));
     EXPECT_TRUE(contents.takeReadAgain());

@@ -237,7 +237,7 @@ TEST_F(FolderWatchWindowsTest, ContentsOfTheFolderNamedFollowIt)
     const ULONGLONG end = ::GetTickCount64() + 10000;
     while (rows.size() < 3 && contents.waitable() && ::GetTickCount64() < end) {
         ::WaitForSingleObject(reinterpret_cast<HANDLE>(*contents.waitable()), 100);
-        const std::vector<fs::FolderContents::RowChange> more = contents.takeChanges();
+        const std::vector<fs::FolderContents::RowChange> more = contents.takeChanges().rows;
         rows.insert(rows.end(), more.begin(), more.end());
     }
     EXPECT_FALSE(contents.readingAgain());
