@@ -144,11 +144,10 @@ void AccessibilityTest::fileListChildrenAreTheEntries()
     FolderTree tree;
     for (const char* name : {"alpha.mdl", "beta.mdl", "gamma.mdl"})
         tree.file(name);
-    FileList list;
-    list.resize(200, 120);
-    list.setPath(tree.at(""));
-    QVERIFY(ShowActive(list));
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, RowRect(list, 1).center());
+    Desk desk(tree.at(""));
+    QVERIFY(desk.open());
+    FileList& list = *desk.file1;
+    QVERIFY(desk.click(QStringLiteral("beta.mdl")));
 
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&list);
     QVERIFY(accessible != nullptr);

@@ -380,8 +380,9 @@ void EditingTest::namesBeyondAscii()
     // Both entries show the same text, and each shows the Distance of its own file: the byte FF, and the
     // file named U+FFFD that a careless decoding of it would reach instead.
     QList<int> same;
-    for (int row = 0; row < desk.file1->count(); ++row)
-        if (desk.file1->text(row) == QStringLiteral("\uFFFD.mdl"))
+    const QStringList rows = Names(*desk.file1);
+    for (int row = 0; row < rows.size(); ++row)
+        if (rows[row] == QStringLiteral("\uFFFD.mdl"))
             same.append(row);
     QCOMPARE(same.size(), 2);
     QMap<QByteArray, QString> shown;

@@ -96,7 +96,7 @@ void FileListGestureTest::checkHighlightIsInspected()
     FileList& file1 = *desk_->file1;
     const QList<int> selected = SelectedRows(file1);
     QCOMPARE(selected.size(), 1);
-    const QByteArray name = file1.text(selected.front()).toLatin1();
+    const QByteArray name = Names(file1).at(selected.front()).toLatin1();
     QCOMPARE(file1.fileName(), name);
     QCOMPARE(Bytes(desk_->window.editor().modelPath()), tree_->at(name));
     QCOMPARE(desk_->label4->text(), QString::fromStdString(model::FormatDistance(DistanceOf(NumberOf(name)))));

@@ -1,9 +1,7 @@
-// The file list on its own: which entries it lists and in what order, when it raises Click, following its
+// The file list in the window: which entries it lists and in what order, when it raises Click, following its
 // folder, and names that are not UTF-8. What assistive technology sees of it is in AccessibilityTest.
 #include "FileList.h"
 #include "DirList.h"
-#include "Drives.h"
-#include "OpenFolder.h"
 #include "WindowTestSupport.h"
 
 #include <QFile>
@@ -14,7 +12,6 @@
 #include <QSignalSpy>
 
 #include <fcntl.h>
-#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +20,7 @@ namespace {
 
 void ClickRow(FileList& list, int row)
 {
+    list.scrollTo(list.model()->index(row, 0));
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, RowRect(list, row).center());
 }
 
@@ -74,8 +72,6 @@ private slots:
     void firstKeyAfterTheListIsFilledAgain_data();
     void firstKeyAfterTheListIsFilledAgain();
     void followsItsFolderKeepingTheSelection();
-    void listsOfOneFolderEachFollowIt_data();
-    void listsOfOneFolderEachFollowIt();
     void nameThatIsNotUtf8NamesThatFile();
     void namesOfAnyBytesAreShownAndReachTheirFiles_data();
     void namesOfAnyBytesAreShownAndReachTheirFiles();
@@ -83,7 +79,6 @@ private slots:
     void unreadableFolderListsNothing();
     void rootFolderPathEndsInSeparator();
     void showsTheFolderListsReadAndFollowsWhatChangesAfterIt();
-    void aReadOfAnotherFolderIsNotShown();
     void theFolderReadAgainKeepsTheListWhereItWas();
 };
 
@@ -146,14 +141,13 @@ void FileListTest::matching()
         break;
     }
 
-    FileList list;
-    list.setPath(tree.at("in"));
+    const Desk desk(tree.at("in"));
     QStringList expected{"reference.mdl"};
     if (listed) {
         expected.append(QString::fromUtf8(name));
         expected.sort(Qt::CaseInsensitive);
     }
-    QCOMPARE(Names(list), expected);
+    QCOMPARE(Names(*desk.file1), expected);
 }
 
 void FileListTest::sortedWithoutRegardToCase()
@@ -161,10 +155,9 @@ void FileListTest::sortedWithoutRegardToCase()
     FolderTree tree;
     for (const char* name : {"b.mdl", "C.MDL", "a2.mdl", "A1.mdl", "_x.mdl", "\xc3\x84pfel.mdl", "Zebra.mdl"})
         tree.file(name);
-    FileList list;
-    list.setPath(tree.at(""));
-    QCOMPARE(Names(list), (QStringList{"_x.mdl", "A1.mdl", "a2.mdl", "b.mdl", "C.MDL", "Zebra.mdl",
-                                       QString::fromUtf8("\xc3\x84pfel.mdl")}));
+    const Desk desk(tree.at(""));
+    QCOMPARE(Names(*desk.file1), (QStringList{"_x.mdl", "A1.mdl", "a2.mdl", "b.mdl", "C.MDL", "Zebra.mdl",
+                                              QString::fromUtf8("\xc3\x84pfel.mdl")}));
 }
 
 void FileListTest::settingThePathSelectsNothingAndRaisesNoClick()
@@ -175,14 +168,16 @@ void FileListTest::settingThePathSelectsNothingAndRaisesNoClick()
     tree.file("one/a.mdl");
     tree.file("two/b.mdl");
     tree.file("two/c.mdl");
-    FileList list;
-    QVERIFY(ShowActive(list));
+    Desk desk(tree.at("one"));
+    QVERIFY(desk.open());
+    FileList& list = *desk.file1;
     QSignalSpy clicks(&list, &FileList::Click);
-    list.setPath(tree.at("one"));
     ClickRow(list, 0);
     QCOMPARE(clicks.count(), 1);
 
-    list.setPath(tree.at("two"));
+    // The window sets the list's path as the folder list opens another folder.
+    QVERIFY(desk.dir1->setPath(tree.at("two")));
+    QCOMPARE(list.path(), tree.at("two"));
     QCOMPARE(Names(list), (QStringList{"b.mdl", "c.mdl"}));
     QVERIFY(SelectedRows(list).isEmpty());
     QVERIFY(list.fileName().isEmpty());
@@ -194,9 +189,9 @@ void FileListTest::clickComesFromMouseAndArrowKeys()
     FolderTree tree;
     for (const char* name : {"a.mdl", "b.mdl", "c.mdl"})
         tree.file(name);
-    FileList list;
-    list.setPath(tree.at(""));
-    QVERIFY(ShowActive(list));
+    Desk desk(tree.at(""));
+    QVERIFY(desk.open());
+    FileList& list = *desk.file1;
     QSignalSpy clicks(&list, &FileList::Click);
     QStringList namesAtClick;
     connect(&list, &FileList::Click, this, [&] { namesAtClick.append(QString::fromUtf8(list.fileName())); });
@@ -211,9 +206,14 @@ void FileListTest::clickComesFromMouseAndArrowKeys()
     QCOMPARE(namesAtClick, (QStringList{"b.mdl", "c.mdl", "b.mdl", "a.mdl", "a.mdl"}));
     QCOMPARE(list.path(), tree.at(""));
 
-    // A press beside the entries selects nothing.
+    // A press beside the entries selects nothing: with one entry left, below it.
+    tree.remove("b.mdl");
+    tree.remove("c.mdl");
+    QTRY_COMPARE(Names(list), QStringList{"a.mdl"});
+    QVERIFY(RowRect(list, 0).bottom() < list.viewport()->height() - 3);
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(5, list.viewport()->height() - 2));
     QCOMPARE(clicks.count(), 5);
+    QCOMPARE(list.fileName(), QByteArray("a.mdl"));
 }
 
 void FileListTest::otherMouseButtonsSelectNothing_data()
@@ -231,9 +231,9 @@ void FileListTest::otherMouseButtonsSelectNothing()
     FolderTree tree;
     for (const char* name : {"a.mdl", "b.mdl"})
         tree.file(name);
-    FileList list;
-    list.setPath(tree.at(""));
-    QVERIFY(ShowActive(list));
+    Desk desk(tree.at(""));
+    QVERIFY(desk.open());
+    FileList& list = *desk.file1;
     ClickRow(list, 0);
     QSignalSpy clicks(&list, &FileList::Click);
 
@@ -275,9 +275,9 @@ void FileListTest::firstKeyAfterTheListIsFilledAgain()
     tree.folder("other");
     for (const char* name : {"a.mdl", "b.mdl", "c.mdl"})
         tree.file(name);
-    FileList list;
-    list.setPath(tree.at(folderChanged ? "" : "other"));
-    QVERIFY(ShowActive(list));
+    Desk desk(tree.at(folderChanged ? "" : "other"));
+    QVERIFY(desk.open());
+    FileList& list = *desk.file1;
     list.setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(list.hasFocus());
     QSignalSpy clicks(&list, &FileList::Click);
@@ -287,7 +287,8 @@ void FileListTest::firstKeyAfterTheListIsFilledAgain()
     if (folderChanged)
         QTRY_COMPARE(list.count(), 4);
     else
-        list.setPath(tree.at(""));
+        QVERIFY(desk.dir1->setPath(tree.at("")));
+    QVERIFY(list.hasFocus());
     QCOMPARE(Names(list), (QStringList{"a.mdl", "b.mdl", "c.mdl", "d.mdl"}));
     QCOMPARE(clicks.count(), 0);
 
@@ -301,9 +302,9 @@ void FileListTest::followsItsFolderKeepingTheSelection()
     FolderTree tree;
     tree.file("b.mdl");
     tree.file("d.mdl");
-    FileList list;
-    list.setPath(tree.at(""));
-    QVERIFY(ShowActive(list));
+    Desk desk(tree.at(""));
+    QVERIFY(desk.open());
+    FileList& list = *desk.file1;
     QSignalSpy clicks(&list, &FileList::Click);
     ClickRow(list, 1);
     QCOMPARE(list.fileName(), QByteArray("d.mdl"));
@@ -324,42 +325,6 @@ void FileListTest::followsItsFolderKeepingTheSelection()
     QCOMPARE(clicks.count(), 1);
 }
 
-void FileListTest::listsOfOneFolderEachFollowIt_data()
-{
-    QTest::addColumn<bool>("otherDestroyed"); // else the other list moves to another folder
-    QTest::newRow("other list moves away") << false;
-    QTest::newRow("other list destroyed") << true;
-}
-
-void FileListTest::listsOfOneFolderEachFollowIt()
-{
-    QFETCH(bool, otherDestroyed);
-
-    FolderTree tree;
-    tree.folder("elsewhere");
-    tree.file("a.mdl");
-    auto other = std::make_unique<FileList>();
-    FileList list;
-    other->setPath(tree.at(""));
-    list.setPath(tree.at(""));
-    tree.file("b.mdl");
-    QTRY_COMPARE(Names(list), (QStringList{"a.mdl", "b.mdl"}));
-    QTRY_COMPARE(Names(*other), (QStringList{"a.mdl", "b.mdl"}));
-
-    // The folder is followed for as long as any list shows it.
-    if (otherDestroyed)
-        other.reset();
-    else
-        other->setPath(tree.at("elsewhere"));
-    tree.file("c.mdl");
-    QTRY_COMPARE(Names(list), (QStringList{"a.mdl", "b.mdl", "c.mdl"}));
-    if (other) {
-        tree.file("elsewhere/d.mdl");
-        QTRY_COMPARE(Names(*other), QStringList{"d.mdl"});
-        QCOMPARE(Names(list), (QStringList{"a.mdl", "b.mdl", "c.mdl"}));
-    }
-}
-
 void FileListTest::nameThatIsNotUtf8NamesThatFile()
 {
     FolderTree tree;
@@ -371,9 +336,9 @@ void FileListTest::nameThatIsNotUtf8NamesThatFile()
         tree.file(file.key(), file.value());
     // The temporary folder removes itself through text, which cannot name the file of the byte E9.
     const auto removeByteName = qScopeGuard([&tree] { tree.remove("caf\xe9.mdl"); });
-    FileList list;
-    list.setPath(tree.at(""));
-    QVERIFY(ShowActive(list));
+    Desk desk(tree.at(""));
+    QVERIFY(desk.open());
+    FileList& list = *desk.file1;
     QCOMPARE(list.count(), 3);
 
     QSet<QByteArray> reached;
@@ -424,12 +389,12 @@ void FileListTest::namesOfAnyBytesAreShownAndReachTheirFiles()
     FolderTree tree;
     const QByteArray name = stem + ".mdl";
     tree.file(name, "bytes of " + name.toHex());
-    FileList list;
-    list.setPath(tree.root());
-    QVERIFY(ShowActive(list));
+    Desk desk(tree.root());
+    QVERIFY(desk.open());
+    FileList& list = *desk.file1;
     QCOMPARE(list.count(), 1);
 
-    const QString shown = list.text(0);
+    const QString shown = Names(list).front();
     QVERIFY(shown.endsWith(QStringLiteral(".mdl")));
     QCOMPARE(shown.contains(QChar::ReplacementCharacter), !utf8);
     if (utf8)
@@ -459,11 +424,11 @@ void FileListTest::folderThatIsNotUtf8IsListed()
         tree.remove("d\xff/\xe9.mdl");
         tree.remove("d\xff");
     });
-    FileList list;
-    list.setPath(tree.at("d\xff"));
+    Desk desk(tree.at("d\xff"));
+    FileList& list = *desk.file1;
     QCOMPARE(Names(list), (QStringList{"in.mdl", QStringLiteral("\uFFFD.mdl")}));
     QCOMPARE(list.path(), tree.at("d\xff"));
-    QVERIFY(ShowActive(list));
+    QVERIFY(desk.open());
 
     const QMap<QByteArray, QByteArray> contents{{"in.mdl", "in"}, {"\xe9.mdl", "e9"}};
     for (int row = 0; row < list.count(); ++row) {
@@ -475,12 +440,13 @@ void FileListTest::folderThatIsNotUtf8IsListed()
     }
 }
 
+// Set to a folder other than the one open, which the program never does, it lists nothing.
 void FileListTest::unreadableFolderListsNothing()
 {
     FolderTree tree;
     tree.file("a.mdl");
-    FileList list;
-    list.setPath(tree.at(""));
+    const Desk desk(tree.at(""));
+    FileList& list = *desk.file1;
     QCOMPARE(list.count(), 1);
     list.setPath(tree.at("missing"));
     QCOMPARE(list.count(), 0);
@@ -489,11 +455,12 @@ void FileListTest::unreadableFolderListsNothing()
 
 void FileListTest::rootFolderPathEndsInSeparator()
 {
-    FileList list;
-    list.setPath("/");
-    QCOMPARE(list.path(), QByteArray("/"));
     FolderTree tree;
-    list.setPath(tree.at("") + '/');
+    const Desk desk(tree.at(""));
+    FileList& list = *desk.file1;
+    QVERIFY(desk.dir1->setPath("/"));
+    QCOMPARE(list.path(), QByteArray("/"));
+    QVERIFY(desk.dir1->setPath(tree.at("") + '/'));
     QCOMPARE(list.path(), tree.at(""));
 }
 
@@ -506,13 +473,13 @@ void FileListTest::showsTheFolderListsReadAndFollowsWhatChangesAfterIt()
     tree.folder("open/folder.mdl");
     tree.file("open/a.mdl");
     tree.file("open/b.txt");
-    OpenFolder folder;
-    const std::vector<fs::Drive> drives = fs::ReadDrives();
-    DirList dir(nullptr, folder, drives);
-    FileList list(nullptr, &folder);
-    connect(&dir, &DirList::Change, this, [&] {
-        tree.file("open/late.mdl");
-        list.setPath(dir.path());
+    const Desk desk(tree.at(""));
+    DirList& dir = *desk.dir1;
+    FileList& list = *desk.file1;
+    // Made once the folder list has read the folder and before its Change sets the file list's path.
+    connect(dir.model(), &QAbstractItemModel::modelReset, this, [&] {
+        if (dir.path() == tree.at("open") && !QFile::exists(tree.text("open/late.mdl")))
+            tree.file("open/late.mdl");
     });
 
     QVERIFY(dir.setPath(tree.at("open")));
@@ -530,33 +497,6 @@ void FileListTest::showsTheFolderListsReadAndFollowsWhatChangesAfterIt()
     QTRY_COMPARE(Names(list), (QStringList{"late.mdl", "z.MDL"}));
 }
 
-// A file list set to another folder than the one both lists share reads and follows that one.
-void FileListTest::aReadOfAnotherFolderIsNotShown()
-{
-    FolderTree tree;
-    tree.folder("a");
-    tree.folder("b");
-    tree.file("a/a.mdl");
-    tree.file("b/b.mdl");
-    OpenFolder folder;
-    const std::vector<fs::Drive> drives = fs::ReadDrives();
-    DirList dir(nullptr, folder, drives);
-    FileList list(nullptr, &folder);
-    connect(&dir, &DirList::Change, this, [&] { list.setPath(tree.at("a")); });
-    QVERIFY(dir.setPath(tree.at("b")));
-
-    QCOMPARE(list.path(), tree.at("a"));
-    QCOMPARE(Names(list), QStringList{"a.mdl"});
-    QCOMPARE(dir.path(), tree.at("b"));
-    // It follows its own folder, not the one of the read it was not shown.
-    tree.file("b/c.mdl");
-    tree.file("a/d.mdl");
-    QTRY_COMPARE(Names(list), (QStringList{"a.mdl", "d.mdl"}));
-    // And back on the shared folder it shows that one, as it stands.
-    list.setPath(dir.path());
-    QCOMPARE(Names(list), (QStringList{"b.mdl", "c.mdl"}));
-}
-
 // The folder both lists show read again (opened again in the folder list, or after the watch lost count): the
 // file list stays scrolled where it was, with the file selected still selected and in view.
 void FileListTest::theFolderReadAgainKeepsTheListWhereItWas()
@@ -564,13 +504,10 @@ void FileListTest::theFolderReadAgainKeepsTheListWhereItWas()
     FolderTree tree;
     for (int i = 0; i < 40; ++i)
         tree.file(QByteArray("m") + QByteArray::number(10 + i) + ".mdl");
-    OpenFolder folder;
-    const std::vector<fs::Drive> drives = fs::ReadDrives();
-    DirList dir(nullptr, folder, drives);
-    QVERIFY(dir.setPath(tree.root()));
-    FileList list(nullptr, &folder);
-    list.resize(200, 80);
-    QVERIFY(ShowActive(list));
+    Desk desk(tree.root());
+    DirList& dir = *desk.dir1;
+    FileList& list = *desk.file1;
+    QVERIFY(desk.open());
     list.scrollToBottom();
     QVERIFY(list.verticalScrollBar()->value() > 0);
     const int top = list.verticalScrollBar()->value();

@@ -73,9 +73,7 @@ void StartupTest::startStateIsAsBuilt()
     QCOMPARE(Find<DirList>(window, "Dir1")->path(), tree.at(""));
     auto* file1 = Find<FileList>(window, "File1");
     QCOMPARE(file1->path(), tree.at(""));
-    QCOMPARE(file1->count(), 2);
-    QCOMPARE(file1->text(0), QStringLiteral("A.MDL"));
-    QCOMPARE(file1->text(1), QStringLiteral("b.mdl"));
+    QCOMPARE(Names(*file1), (QStringList{"A.MDL", "b.mdl"}));
     QVERIFY(SelectedRows(*file1).isEmpty());
     QVERIFY(file1->fileName().isEmpty());
 
