@@ -1,8 +1,9 @@
-// The window's behaviour, once, against the editor both windows drive: every event's effect on ModelPath,
+// The window's behaviour against the editor both windows drive: every event's effect on ModelPath,
 // ModelAccepted and NewDistance, on what Label4 and the New box show, and on the model files' bytes on disk.
-// The windows' own tests check only that their controls' events reach the editor and that what it shows
-// reaches their controls.
+// The behaviour table's rows are written once (BehaviourTable.h), and both windows' suites drive them through
+// their real controls too.
 #include "ModelEditor.h"
+#include "BehaviourTable.h"
 #include "SampleModels.h"
 
 #ifdef _WIN32
@@ -110,63 +111,15 @@ void PrintTo(const Shown& shown, std::ostream* out)
 
 namespace {
 
-// --- The behaviour table: one row per event ------------------------------------------------------------------
+// --- The behaviour table: one row per event (BehaviourTable.h) ----------------------------------------------
 
-enum class Prior
-{
-    Accepted, // a.mdl clicked, "77" typed
-    Rejected, // then r.mdl clicked
-};
-
-enum class Event
-{
-    ClickAccepted,
-    ClickRejected,
-    ClickUnreadable,
-    TypeDigit,
-    Send,
-    FocusToDrive1,
-    FocusToDir1,
-    DriveNotReady,
-    SelectionGone,
-};
-
-struct Row
-{
-    const char* name;
-    Prior prior;
-    Event event;
-    const char* path; // ModelPath after the event
-    bool accepted;
-    Distance newDistance;
-    Shown shown;
-    bool aWritten; // a.mdl holds 77 afterwards
-};
-
-void PrintTo(const Row& row, std::ostream* out)
-{
-    *out << row.name;
-}
+using behaviour::Event;
+using behaviour::Prior;
+using behaviour::Row;
 
 class EachEvent : public testing::TestWithParam<Row>
 {
 };
-
-// clang-format off
-const Row Rows[] = {
-    // name, state before, event, ModelPath, ModelAccepted, NewDistance, what is shown, a.mdl written
-    {"File1ClickMarker12",    Prior::Rejected, Event::ClickAccepted,   "b.mdl",    true,  77,  Showing("-3", true),          false},
-    {"File1ClickOtherMarker", Prior::Accepted, Event::ClickRejected,   "r.mdl",    false, 77,  Showing("Not TAVO", false),   false},
-    {"File1ClickUnreadable",  Prior::Accepted, Event::ClickUnreadable, "gone.mdl", false, 77,  Showing("Cannot read", false), false},
-    {"ChangeOfText1",         Prior::Accepted, Event::TypeDigit,       "a.mdl",    true,  771, Showing("5000", true),        false},
-    {"SendModelAccepted",     Prior::Accepted, Event::Send,            "a.mdl",    true,  77,  Showing(" 77", true, true),   true},
-    {"SendModelNotAccepted",  Prior::Rejected, Event::Send,            "r.mdl",    false, 77,  Showing("Not sent", false),   false},
-    {"GotFocusOfDrive1",      Prior::Accepted, Event::FocusToDrive1,   "a.mdl",    true,  77,  Showing("", false),           false},
-    {"GotFocusOfDir1",        Prior::Accepted, Event::FocusToDir1,     "a.mdl",    true,  77,  Showing("", false),           false},
-    {"DriveNotReady",         Prior::Accepted, Event::DriveNotReady,   "a.mdl",    true,  77,  Showing("Not ready", true),   false},
-    {"File1SelectionGone",    Prior::Accepted, Event::SelectionGone,   "a.mdl",    true,  77,  Showing("", false),           false},
-};
-// clang-format on
 
 // Each row starts from an accepted or a rejected file with "77" typed, takes one event and compares every
 // value, what is shown and the disk.
@@ -213,25 +166,45 @@ TEST_P(EachEvent, HasItsEffect)
     case Event::SelectionGone:
         shown = editor.File1_SelectionGone();
         break;
+    case Event::ChangeDrive1:
+    case Event::ChangeDir1:
+        FAIL() << "the editor takes no Change of a list";
+    }
+    const Shown expected{row.label4, row.text1Enabled, *row.text1 == '\0'};
+    if (shown) {
+        EXPECT_EQ(*shown, expected);
+        if (shown->text1Emptied) {
+            // The editor's NewDistance follows the New box's Change alone, which the window's box raises as it
+            // is emptied.
+            EXPECT_EQ(editor.newDistance(), Distance(77));
+            editor.Text1_Change("");
+        }
     }
 
     EXPECT_EQ(editor.modelPath(), folder.text(row.path));
     EXPECT_EQ(editor.modelAccepted(), row.accepted);
     EXPECT_EQ(editor.newDistance(), row.newDistance);
-    EXPECT_EQ(editor.shown(), row.shown);
-    if (shown) {
-        EXPECT_EQ(*shown, row.shown);
-    }
-    auto expected = before;
+    EXPECT_EQ(editor.shown(), expected);
+    auto written = before;
     if (row.aWritten)
-        for (auto& [name, bytes] : expected)
+        for (auto& [name, bytes] : written)
             if (name == "a.mdl")
                 bytes = samples::SampleBytes(12, 77, 8192);
-    EXPECT_EQ(folder.bytes(), expected);
+    EXPECT_EQ(folder.bytes(), written);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, EachEvent, testing::ValuesIn(Rows),
-                         [](const testing::TestParamInfo<Row>& info) { return info.param.name; });
+// Every row but those of the lists' Change, which reach nothing of the editor.
+std::vector<Row> RowsOfTheEditor()
+{
+    std::vector<Row> rows;
+    for (const Row& row : behaviour::Rows)
+        if (behaviour::TakenByTheEditor(row.event))
+            rows.push_back(row);
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EachEvent, testing::ValuesIn(RowsOfTheEditor()),
+                         [](const testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
 // --- Sequences of events ---------------------------------------------------------------------------------
 

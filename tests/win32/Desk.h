@@ -48,6 +48,45 @@ std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file);
 std::string WrongWrite(const std::vector<std::uint8_t>& before, const std::filesystem::path& file,
                        std::int32_t written);
 
+// A drive letter of this machine's, made for a test and removed again (DefineDosDeviceW): a drive that comes
+// and goes while the window is open, as a stick does.
+class MadeDrive
+{
+public:
+    // A letter that no drive has now, or 0.
+    MadeDrive()
+    {
+        for (wchar_t candidate = L'Y'; candidate > L'M' && letter_ == 0; --candidate)
+            if ((GetLogicalDrives() & (1u << (candidate - L'A'))) == 0)
+                letter_ = candidate;
+    }
+    MadeDrive(const MadeDrive&) = delete;
+    MadeDrive& operator=(const MadeDrive&) = delete;
+    ~MadeDrive() { remove(); }
+
+    wchar_t letter() const { return letter_; }
+    // The drive's text in Drive1: the letter and its colon, with no label (a mapped folder has none).
+    std::wstring text() const { return std::wstring{letter_, L':'}; }
+    bool exists() const { return letter_ != 0 && (GetLogicalDrives() & (1u << (letter_ - L'A'))) != 0; }
+
+    // Makes the drive, its root being `folder`; false when no drive can be made here.
+    bool make(const std::filesystem::path& folder)
+    {
+        made_ = letter_ != 0 && DefineDosDeviceW(0, text().c_str(), folder.wstring().c_str()) && exists();
+        return made_;
+    }
+    void remove()
+    {
+        if (made_)
+            DefineDosDeviceW(DDD_REMOVE_DEFINITION, text().c_str(), nullptr);
+        made_ = false;
+    }
+
+private:
+    wchar_t letter_ = 0;
+    bool made_ = false;
+};
+
 // The window opened in `folder` (the process's current folder while it is created), shown and focused.
 class Desk
 {

@@ -1,6 +1,7 @@
 // Inspection and editing in the real Windows window, driven with its controls' own messages on folders of
 // real model files: clicking a file, the New box, SEND and the clearing of the display. After each step the
 // test reads back every byte of the files it made.
+#include "BehaviourTable.h"
 #include "Desk.h"
 
 #include "ControlIds.h"
@@ -9,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <optional>
 
 namespace {
@@ -22,83 +25,40 @@ using Distance = std::optional<std::int32_t>;
         EXPECT_EQ((desk).text1(), std::wstring(wantedText));                                                           \
     } while (false)
 
-enum class Prior
+std::wstring Wide(const char* ascii)
 {
-    Accepted, // a.mdl clicked, "77" typed
-    Rejected, // then r.mdl clicked
-};
-
-enum class Event
-{
-    ClickAccepted,
-    ClickRejected,
-    ClickUnreadable,
-    TypeDigit,
-    Send,
-    FocusToDrive1,
-    FocusToDir1,
-    ChangeDrive1,
-    ChangeDir1,
-};
-
-struct Row
-{
-    const char* name;
-    Prior prior;
-    Event event;
-    const wchar_t* path; // ModelPath after the event, in the folder "one"
-    bool accepted;
-    Distance newDistance;
-    const wchar_t* label4;
-    bool enabled;
-    const wchar_t* text;
-    bool aWritten; // a.mdl holds 77 afterwards
-};
-
-// Tests are listed by the row's name, not its bytes.
-void PrintTo(const Row& row, std::ostream* out)
-{
-    *out << row.name;
+    return std::wstring(ascii, ascii + std::strlen(ascii));
 }
 
-class EachEvent : public testing::TestWithParam<Row>
+class EachEvent : public testing::TestWithParam<behaviour::Row>
 {
 };
 
-// clang-format off
-const Row Rows[] = {
-    // name, state before, event, ModelPath, ModelAccepted, NewDistance, Label4, New box enabled, its text, a.mdl written
-    {"File1ClickMarker12",     Prior::Rejected, Event::ClickAccepted,   L"b.mdl",    true,  77,  L"-3",          true,  L"77",  false},
-    {"File1ClickOtherMarker",  Prior::Accepted, Event::ClickRejected,   L"r.mdl",    false, 77,  L"Not TAVO",    false, L"77",  false},
-    {"File1ClickUnreadable",   Prior::Accepted, Event::ClickUnreadable, L"gone.mdl", false, 77,  L"Cannot read", false, L"77",  false},
-    {"ChangeOfText1",          Prior::Accepted, Event::TypeDigit,       L"a.mdl",    true,  771, L"5000",        true,  L"771", false},
-    {"SendModelAccepted",      Prior::Accepted, Event::Send,            L"a.mdl",    true,  0,   L" 77",         true,  L"",    true},
-    {"SendModelNotAccepted",   Prior::Rejected, Event::Send,            L"r.mdl",    false, 77,  L"Not sent",    false, L"77",  false},
-    {"GotFocusOfDrive1",       Prior::Accepted, Event::FocusToDrive1,   L"a.mdl",    true,  77,  L"",            false, L"77",  false},
-    {"GotFocusOfDir1",         Prior::Accepted, Event::FocusToDir1,     L"a.mdl",    true,  77,  L"",            false, L"77",  false},
-    {"ChangeOfDrive1",         Prior::Accepted, Event::ChangeDrive1,    L"a.mdl",    true,  77,  L"5000",        true,  L"77",  false},
-    {"ChangeOfDir1",           Prior::Accepted, Event::ChangeDir1,      L"a.mdl",    true,  77,  L"5000",        true,  L"77",  false},
-};
-// clang-format on
-
-// One row per event of the window's state table. Each starts from an accepted or a rejected file with "77"
-// typed, takes one event and compares every value, what is shown and the disk.
+// Each row of the behaviour table (BehaviourTable.h) starts from an accepted or a rejected file with "77" typed,
+// takes its event through the window's controls and compares every value, what is shown and the disk.
 TEST_P(EachEvent, HasItsEffect)
 {
-    const Row& row = GetParam();
+    const behaviour::Row& row = GetParam();
+    using behaviour::Event;
     TempFolder folder;
     const auto a = folder.model(L"one\\a.mdl", 12, 5000);
     const auto b = folder.model(L"one\\b.mdl", 12, -3);
     const auto r = folder.model(L"one\\r.mdl", 7, 9);
     const auto gone = folder.model(L"one\\gone.mdl", 12, 3);
     const auto c = folder.model(L"one\\sub\\c.mdl", 12, 1);
+    std::filesystem::create_directory(folder.at(L"store"));
+    // A drive whose root is a folder that is not there, offered from the start.
+    MadeDrive unready;
+    if (row.event == Event::DriveNotReady && !unready.make(folder.at(L"none")))
+        GTEST_SKIP() << "no drive can be made here";
     Desk desk(folder.at(L"one"));
     ASSERT_TRUE(desk.click(L"a.mdl"));
     desk.type(L"77");
-    if (row.prior == Prior::Rejected) {
+    if (row.prior == behaviour::Prior::Rejected) {
         ASSERT_TRUE(desk.click(L"r.mdl"));
     }
     std::filesystem::remove(gone);
+    const std::vector<std::wstring> listed = desk.file1Names();
 
     switch (row.event) {
     case Event::ClickAccepted:
@@ -122,6 +82,18 @@ TEST_P(EachEvent, HasItsEffect)
     case Event::FocusToDir1:
         SetFocus(desk.control(ControlId::Dir1));
         break;
+    case Event::DriveNotReady:
+        ASSERT_TRUE(desk.chooseDrive(unready.letter()));
+        EXPECT_EQ(desk.file1Names(), listed);
+        break;
+    case Event::SelectionGone:
+        // Another program moves the file shown out of the folder, and back once the window has followed.
+        std::filesystem::rename(a, folder.at(L"store\\a.mdl"));
+        ASSERT_TRUE(desk.waitFor([&] { return desk.file1Names().size() == 2; }));
+        std::filesystem::rename(folder.at(L"store\\a.mdl"), a);
+        ASSERT_TRUE(desk.waitFor([&] { return desk.file1Names().size() == 3; }));
+        EXPECT_EQ(SendMessageW(desk.control(ControlId::File1), LB_GETCURSEL, 0, 0), LB_ERR);
+        break;
     case Event::ChangeDrive1:
         // The Change alone, without the focus moving: the choice made while the New box keeps it.
         ASSERT_TRUE(desk.chooseDrive(folder.path().wstring()[0]));
@@ -134,18 +106,20 @@ TEST_P(EachEvent, HasItsEffect)
         break;
     }
 
-    EXPECT_EQ(desk.modelPath(), (folder.path() / L"one" / row.path).wstring());
+    EXPECT_EQ(desk.modelPath(), (folder.path() / L"one" / Wide(row.path)).wstring());
     EXPECT_EQ(desk.modelAccepted(), row.accepted);
     EXPECT_EQ(desk.newDistance(), row.newDistance);
-    EXPECT_SHOWN(desk, row.label4, row.enabled, row.text);
+    EXPECT_SHOWN(desk, Wide(row.label4), row.text1Enabled, Wide(row.text1));
     EXPECT_EQ(WrongBytes(a, 12, row.aWritten ? 77 : 5000), "");
     EXPECT_EQ(WrongBytes(b, 12, -3), "");
     EXPECT_EQ(WrongBytes(r, 7, 9), "");
     EXPECT_EQ(WrongBytes(c, 12, 1), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, EachEvent, testing::ValuesIn(Rows),
-                         [](const testing::TestParamInfo<Row>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, EachEvent, testing::ValuesIn(behaviour::Rows),
+                         [](const testing::TestParamInfo<behaviour::Row>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // After the focus went back to the lists, SEND still writes into the accepted file, and the New box stays
 // disabled while SEND empties it.

@@ -1,6 +1,7 @@
 // Inspection and editing in the real window, driven with the mouse and the keyboard on folders of real model
 // files: clicking a file, the New box, SEND and the clearing of the display. After every SEND the test reads
 // back every file of the tree and allows exactly the four Distance bytes of the accepted file to change.
+#include "BehaviourTable.h"
 #include "MainWindow.h"
 #include "WindowTestSupport.h"
 
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <sys/inotify.h>
@@ -82,24 +84,11 @@ private:
     QByteArray path_;
 };
 
-enum class Event
+// Moves the entry `from` of `tree` to `to`, as another program does.
+void Rename(const FolderTree& tree, const QByteArray& from, const QByteArray& to)
 {
-    ClickAccepted,
-    ClickRejected,
-    ClickUnreadable,
-    TypeDigit,
-    Send,
-    TabToDrive1,
-    ClickIntoDir1,
-    ChangeDrive1,
-    ChangeDir1,
-};
-
-enum class Prior
-{
-    Accepted, // a.mdl clicked, "77" typed
-    Rejected, // then r.mdl clicked
-};
+    QVERIFY2(std::rename(tree.at(from).constData(), tree.at(to).constData()) == 0, from.constData());
+}
 
 // Ways of breaking a file that the window has already listed or inspected. Each is done to the target of
 // a link, in a folder File1 does not show, so that the list stays as it is.
@@ -169,8 +158,6 @@ void AddBreakRows()
 
 } // namespace
 
-Q_DECLARE_METATYPE(Event)
-Q_DECLARE_METATYPE(Prior)
 Q_DECLARE_METATYPE(Break)
 Q_DECLARE_METATYPE(Away)
 Q_DECLARE_METATYPE(Swap)
@@ -206,54 +193,20 @@ private slots:
     void keyboardOnly();
 };
 
-// One row per event of the window's state table. Each starts from an accepted or a rejected file with
-// "77" typed, takes one event by mouse or keyboard and compares every value, what is shown and the disk.
+// Each row of the behaviour table (BehaviourTable.h) starts from an accepted or a rejected file with "77" typed,
+// takes its event by mouse or keyboard and compares every value, what is shown and the disk.
 void EditingTest::eachEventHasItsEffect_data()
 {
-    QTest::addColumn<Prior>("prior");
-    QTest::addColumn<Event>("event");
-    QTest::addColumn<QByteArray>("path");
-    QTest::addColumn<bool>("accepted");
-    QTest::addColumn<int>("newDistance");
-    QTest::addColumn<QString>("label4");
-    QTest::addColumn<bool>("enabled");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QByteArray>("written");
-
-    const auto row = [](const char* name, Prior prior, Event event, const char* path, bool accepted, int newDistance,
-                        const char* label4, bool enabled, const char* text, const char* written) {
-        QTest::newRow(name) << prior << event << QByteArray(path) << accepted << newDistance << QString(label4)
-                            << enabled << QString(text) << QByteArray(written);
-    };
-    const auto A = Prior::Accepted;
-    const auto R = Prior::Rejected;
-    using enum Event;
-    // clang-format off
-    // name, state before, event, ModelPath, ModelAccepted, NewDistance, Label4, New box enabled, its text, file written
-    row("File1 Click, marker 12",    R, ClickAccepted,   "b.mdl",    true,  77,  "-3",          true,  "77",  "");
-    row("File1 Click, other marker", A, ClickRejected,   "r.mdl",    false, 77,  "Not TAVO",    false, "77",  "");
-    row("File1 Click, unreadable",   A, ClickUnreadable, "gone.mdl", false, 77,  "Cannot read", false, "77",  "");
-    row("Change of Text1",           A, TypeDigit,       "a.mdl",    true,  771, "5000",        true,  "771", "");
-    row("SEND, ModelAccepted true",  A, Send,            "a.mdl",    true,  0,   " 77",         true,  "",    "a.mdl");
-    row("SEND, ModelAccepted false", R, Send,            "r.mdl",    false, 77,  "Not sent",    false, "77",  "");
-    row("GotFocus of Drive1",        A, TabToDrive1,     "a.mdl",    true,  77,  "",            false, "77",  "");
-    row("GotFocus of Dir1",          A, ClickIntoDir1,   "a.mdl",    true,  77,  "",            false, "77",  "");
-    row("Change of Drive1",          A, ChangeDrive1,    "a.mdl",    true,  77,  "5000",        true,  "77",  "");
-    row("Change of Dir1",            A, ChangeDir1,      "a.mdl",    true,  77,  "5000",        true,  "77",  "");
-    // clang-format on
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < int(std::size(behaviour::Rows)); ++i)
+        QTest::newRow(behaviour::Rows[i].name) << i;
 }
 
 void EditingTest::eachEventHasItsEffect()
 {
-    QFETCH(Prior, prior);
-    QFETCH(Event, event);
-    QFETCH(QByteArray, path);
-    QFETCH(bool, accepted);
-    QFETCH(int, newDistance);
-    QFETCH(QString, label4);
-    QFETCH(bool, enabled);
-    QFETCH(QString, text);
-    QFETCH(QByteArray, written);
+    QFETCH(int, row);
+    const behaviour::Row& expected = behaviour::Rows[row];
+    using behaviour::Event;
 
     const Drives drives;
     const FolderTree& tree = drives.tree;
@@ -271,12 +224,12 @@ void EditingTest::eachEventHasItsEffect()
     QVERIFY(desk.open());
     QVERIFY(desk.click("a.mdl"));
     QVERIFY(desk.type("77"));
-    if (prior == Prior::Rejected)
+    if (expected.prior == behaviour::Prior::Rejected)
         QVERIFY(desk.click("r.mdl"));
     tree.remove("store/gone.mdl");
     const Snapshot before = Take(tree.root());
 
-    switch (event) {
+    switch (expected.event) {
     case Event::ClickAccepted:
         QVERIFY(desk.click("b.mdl"));
         break;
@@ -292,11 +245,25 @@ void EditingTest::eachEventHasItsEffect()
     case Event::Send:
         desk.send();
         break;
-    case Event::TabToDrive1:
+    case Event::FocusToDrive1:
         QVERIFY(desk.tabTo(desk.drive1));
         break;
-    case Event::ClickIntoDir1:
+    case Event::FocusToDir1:
         QVERIFY(desk.clickIntoDir1());
+        break;
+    case Event::DriveNotReady:
+        // The last drive, a network share whose server is gone, chosen while the focus stays in the New box.
+        QTest::keyClick(desk.drive1, Qt::Key_End);
+        QCOMPARE(desk.drive1->drive(), tree.at("driveA"));
+        QCOMPARE(desk.file1->path(), tree.at("driveA"));
+        break;
+    case Event::SelectionGone:
+        // Another program moves the file shown out of the folder, and back once the window has followed.
+        Rename(tree, "driveA/a.mdl", "store/a.mdl");
+        QTRY_VERIFY(!Names(*desk.file1).contains(QStringLiteral("a.mdl")));
+        Rename(tree, "store/a.mdl", "driveA/a.mdl");
+        QTRY_VERIFY(Names(*desk.file1).contains(QStringLiteral("a.mdl")));
+        QVERIFY(SelectedRows(*desk.file1).isEmpty());
         break;
     case Event::ChangeDrive1:
         // Keys sent to Drive1 while the focus stays in the New box: the Change alone, without a GotFocus.
@@ -310,12 +277,11 @@ void EditingTest::eachEventHasItsEffect()
         break;
     }
 
-    QCOMPARE(Bytes(desk.window.editor().modelPath()), tree.at("driveA/" + path));
-    QCOMPARE(desk.window.editor().modelAccepted(), accepted);
-    QCOMPARE(desk.window.editor().newDistance(), Distance(newDistance));
-    CHECK_SHOWN(desk, label4, enabled, text);
-    const std::string writtenFile = written.isEmpty() ? std::string() : "driveA/" + written.toStdString();
-    QCOMPARE(Unexpected(before, Take(tree.root()), writtenFile, 77), QString());
+    QCOMPARE(Bytes(desk.window.editor().modelPath()), tree.at(QByteArray("driveA/") + expected.path));
+    QCOMPARE(desk.window.editor().modelAccepted(), expected.accepted);
+    QCOMPARE(desk.window.editor().newDistance(), expected.newDistance);
+    CHECK_SHOWN(desk, expected.label4, expected.text1Enabled, expected.text1);
+    QCOMPARE(Unexpected(before, Take(tree.root()), expected.aWritten ? "driveA/a.mdl" : "", 77), QString());
 }
 
 // The clicked file's path is its folder's path, one "/" unless the folder path ends in one, and its name.
