@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -40,6 +41,8 @@ void FileList::follow(OpenFolder* folder)
     connect(folder, &OpenFolder::namesReset, this, [this, folder] { namesReset(folder); });
     connect(folder, &OpenFolder::rowsChanged, this,
             [this, folder](const std::vector<fs::FolderContents::RowChange>& rows) { rowsChanged(folder, rows); });
+    connect(folder, &OpenFolder::filesWritten, this,
+            [this, folder](const std::vector<std::string>& names) { filesWritten(folder, names); });
 }
 
 void FileList::setPath(const QByteArray& path)
@@ -79,9 +82,14 @@ void FileList::namesReset(const OpenFolder* folder)
         showFolder(nullptr);
         return;
     }
-    const QScopedValueRollback quiet(listing_, true);
-    model_->show({}, &folder->files());
-    keepSelection();
+    {
+        const QScopedValueRollback quiet(listing_, true);
+        model_->show({}, &folder->files());
+        keepSelection();
+    }
+    // What the read shows under the selected name may be another file than the one shown.
+    if (!selected_.empty())
+        emit SelectedFileChanged();
 }
 
 void FileList::rowsChanged(const OpenFolder* folder, const std::vector<fs::FolderContents::RowChange>& rows)
@@ -91,6 +99,12 @@ void FileList::rowsChanged(const OpenFolder* folder, const std::vector<fs::Folde
     const QScopedValueRollback quiet(listing_, true);
     model_->showRowChanges(rows, fs::FolderContents::RowChange::List::Files);
     keepSelection();
+}
+
+void FileList::filesWritten(const OpenFolder* folder, const std::vector<std::string>& names)
+{
+    if (folder == shown_ && !selected_.empty() && std::find(names.begin(), names.end(), selected_) != names.end())
+        emit SelectedFileChanged();
 }
 
 // The file selected stays selected wherever it now stands, and is not looked at again: it is the file shown.
