@@ -92,11 +92,38 @@ void FileList::namesReset(const OpenFolder* folder)
         emit SelectedFileChanged();
 }
 
+namespace {
+
+// Whether `row` of the file list is among those that go in `rows`, followed through the rows before it.
+bool RowGoes(int row, const std::vector<fs::FolderContents::RowChange>& rows)
+{
+    for (const fs::FolderContents::RowChange& change : rows) {
+        if (row < 0 || change.list != fs::FolderContents::RowChange::List::Files)
+            continue;
+        const auto at = static_cast<int>(change.row);
+        if (change.inserted && at <= row)
+            ++row;
+        else if (!change.inserted && at == row)
+            return true;
+        else if (!change.inserted && at < row)
+            --row;
+    }
+    return false;
+}
+
+} // namespace
+
 void FileList::rowsChanged(const OpenFolder* folder, const std::vector<fs::FolderContents::RowChange>& rows)
 {
     if (folder != shown_)
         return;
     const QScopedValueRollback quiet(listing_, true);
+    // When the highlighted or the current row goes, the view moves both to a neighbour while it is told of the
+    // rows one at a time, and tells assistive technology of each move with an index that the rest of the rows
+    // make stale (or none at all): a screen reader would be left with another row, or none, as the selected
+    // one. So they are taken off first, and put back, and told, once every row is in place.
+    if (RowGoes(selectedRow(), rows) || RowGoes(currentIndex().row(), rows))
+        selectionModel()->clear();
     model_->showRowChanges(rows, fs::FolderContents::RowChange::List::Files);
     keepSelection();
 }
