@@ -134,8 +134,8 @@ void FileList::filesWritten(const OpenFolder* folder, const std::vector<std::str
         emit SelectedFileChanged();
 }
 
-// The file selected stays selected wherever it now stands, and is not looked at again: it is the file shown.
-// The view moves the selection to a neighbour of a row that goes, which no one chose, so that is undone.
+// The file selected stays selected wherever it now stands, with no Click: it is the file shown. A selection the
+// view moved to a row no one chose, or took off with its row, is put back on it.
 void FileList::keepSelection()
 {
     if (selected_.empty()) {
