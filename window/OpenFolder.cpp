@@ -55,6 +55,8 @@ void OpenFolder::takeChanges()
     const fs::FolderContents::Applied applied = contents_.apply(contents_.watch().take());
     if (!applied.rows.empty())
         emit rowsChanged(applied.rows);
+    if (!applied.written.empty())
+        emit filesWritten(applied.written);
     if (applied.lost) {
         // The read ends on its own thread; the swap is made on this one.
         contents_.readAgain([this] { QMetaObject::invokeMethod(this, &OpenFolder::swapIn, Qt::QueuedConnection); });
