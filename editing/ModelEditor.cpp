@@ -11,25 +11,29 @@ Shown ModelEditor::File1_Click(std::string_view folder, std::string_view name)
 {
     // Stored before the file is opened, so that ModelPath names the clicked file whatever the inspection finds.
     ModelPath = fs::Join(folder, name);
-    ModelAccepted = false;
-
-    const model::InspectResult inspected = model::InspectModel(ModelPath);
-    const auto* found = std::get_if<model::InspectedModel>(&inspected);
-    if (found == nullptr)
-        shown_ = {std::string(CannotRead), false};
-    else if (!model::IsAccepted(found->record))
-        shown_ = {std::string(NotTavo), false};
-    else {
-        ModelAccepted = true;
-        ModelFile = found->file;
-        shown_ = {model::FormatDistance(found->record.Distance), true};
-    }
-    return shown_;
+    return ShowInspected(model::InspectModel(ModelPath));
 }
 
 Shown ModelEditor::File1_SelectionGone()
 {
     return ClearDisplay();
+}
+
+Shown ModelEditor::File1_SelectedFileChanged(std::string_view folder, std::string_view name)
+{
+    shown_.text1Emptied = false;
+    if (shown_.label4.empty())
+        return shown_;
+    const std::string path = fs::Join(folder, name);
+    const model::InspectResult inspected = model::InspectModel(path);
+    const auto* found = std::get_if<model::InspectedModel>(&inspected);
+    // The file's own write reports a change too: the file SEND wrote, still holding what it wrote, keeps what
+    // SEND showed, the blank before a sent value with it.
+    if (found != nullptr && path == ModelPath && ModelAccepted && found->file == ModelFile &&
+        model::IsAccepted(found->record) && found->record.Distance == ModelDistance)
+        return shown_;
+    ModelPath = path;
+    return ShowInspected(inspected);
 }
 
 void ModelEditor::Text1_Change(std::string_view text)
@@ -68,6 +72,7 @@ Shown ModelEditor::Command2_Click()
         shown_.label4 = WriteFailed;
         return shown_;
     }
+    ModelDistance = *NewDistance;
     shown_.label4 = model::FormatSentDistance(*NewDistance);
     shown_.text1Emptied = true;
     return shown_;
@@ -87,6 +92,24 @@ Shown ModelEditor::Drive1_NotReady()
 {
     shown_.label4 = NotReady;
     shown_.text1Emptied = false;
+    return shown_;
+}
+
+// What a click shows of the file at ModelPath, as `inspected` found it.
+Shown ModelEditor::ShowInspected(const model::InspectResult& inspected)
+{
+    ModelAccepted = false;
+    const auto* found = std::get_if<model::InspectedModel>(&inspected);
+    if (found == nullptr)
+        shown_ = {std::string(CannotRead), false};
+    else if (!model::IsAccepted(found->record))
+        shown_ = {std::string(NotTavo), false};
+    else {
+        ModelAccepted = true;
+        ModelFile = found->file;
+        ModelDistance = found->record.Distance;
+        shown_ = {model::FormatDistance(found->record.Distance), true};
+    }
     return shown_;
 }
 

@@ -41,6 +41,12 @@ public:
     Shown File1_Click(std::string_view folder, std::string_view name);
     // The entry selected in File1 left its folder, and with it the highlight beside its Distance.
     Shown File1_SelectionGone();
+    // The file that File1's selected entry names may be another or hold other bytes: another program wrote it,
+    // or put another file at its name. Shown as a click on the entry would show it now, with the New box's text
+    // left as it is; but nothing changes where the file is still the one shown and still holds the Distance
+    // Label4 shows (after the program's own SEND, say), nor while Label4 is empty: a cleared display stays
+    // cleared until a click.
+    Shown File1_SelectedFileChanged(std::string_view folder, std::string_view name);
     // The Change of Text1, with the New box's whole text in UTF-8. Shows nothing.
     void Text1_Change(std::string_view text);
     // SEND: writes NewDistance into the file at ModelPath, when that is still the file its click accepted.
@@ -56,11 +62,13 @@ public:
     std::optional<std::int32_t> newDistance() const { return NewDistance; }
 
 private:
+    Shown ShowInspected(const model::InspectResult& inspected);
     Shown ClearDisplay();
 
     std::string ModelPath;                       // full path of the file last clicked in File1
     model::FileIdentity ModelFile;               // the file ModelPath led to at that click: SEND writes no other
     bool ModelAccepted = false;                  // that file carried the kind marker when last read, by click or SEND
+    std::int32_t ModelDistance = 0;              // while accepted: the Distance it held then, read or sent
     std::optional<std::int32_t> NewDistance = 0; // the New box read as a number; empty when out of range
     Shown shown_;                                // at start: Label4 empty, the New box disabled
 };

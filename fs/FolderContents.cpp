@@ -90,6 +90,11 @@ bool FolderContents::takeReadAgain()
 FolderContents::Applied FolderContents::apply(const std::vector<FolderWatch::Change>& changes)
 {
     Applied applied;
+    // A file made and written, or written in several goes, is named once.
+    const auto written = [&applied](const std::string& name) {
+        if (applied.written.empty() || applied.written.back() != name)
+            applied.written.push_back(name);
+    };
     for (const FolderWatch::Change& change : changes) {
         if (change.kind == FolderWatch::Change::Kind::Lost) {
             applied.lost = true;
@@ -97,6 +102,11 @@ FolderContents::Applied FolderContents::apply(const std::vector<FolderWatch::Cha
         }
         const NameList::Place inFolders = folders_.find(change.name);
         const NameList::Place inFiles = files_.find(change.name);
+        if (change.kind == FolderWatch::Change::Kind::Written) {
+            if (inFiles.found)
+                written(change.name);
+            continue;
+        }
         if (change.kind == FolderWatch::Change::Kind::Went) {
             if (inFolders.found) {
                 folders_.erase(inFolders.row);
@@ -107,17 +117,28 @@ FolderContents::Applied FolderContents::apply(const std::vector<FolderWatch::Cha
             }
             continue;
         }
-        if (inFolders.found || inFiles.found)
+        if (inFolders.found)
             continue;
         // What the entry is now rather than when it came: where it changed since, that change comes later in
         // `changes` and leaves the lists as the folder is.
         const std::optional<EntryKind> kind = KindOf(path_, change.name);
+        const bool model = kind == EntryKind::RegularFile && IsModelFileName(change.name);
+        if (inFiles.found && model) {
+            written(change.name);
+            continue;
+        }
+        if (inFiles.found) {
+            // Something other than a model file was put over one, and no Went comes for the model.
+            files_.erase(inFiles.row);
+            applied.rows.push_back({RowChange::List::Files, false, inFiles.row});
+        }
         if (kind == EntryKind::Folder) {
             folders_.insert(inFolders.row, change.name);
             applied.rows.push_back({RowChange::List::Folders, true, inFolders.row});
-        } else if (kind == EntryKind::RegularFile && IsModelFileName(change.name)) {
+        } else if (model) {
             files_.insert(inFiles.row, change.name);
             applied.rows.push_back({RowChange::List::Files, true, inFiles.row});
+            written(change.name);
         }
     }
     return applied;

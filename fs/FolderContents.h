@@ -55,9 +55,13 @@ public:
     // Applies `changes`, in order, and gives the rows inserted and removed, each row as it stood when that change
     // was applied. `lost` when a change was Lost: the rest is not applied, and the lists stay as they are until
     // the folder is read again (takeChanges starts that read, takeReadAgain puts it in place).
+    // `written` names the model files whose file may now be another or hold other bytes, in order: each one
+    // that came (made, moved in, or put over a file of its name) or was written while listed. A name may come
+    // again after others, and may have gone again by the end.
     struct Applied
     {
         std::vector<RowChange> rows;
+        std::vector<std::string> written;
         bool lost = false;
     };
     Applied apply(const std::vector<FolderWatch::Change>& changes);

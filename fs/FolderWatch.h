@@ -33,6 +33,9 @@ public:
         {
             Came, // an entry of this name appeared (made, moved in, or renamed to it)
             Went, // the entry of this name is gone (removed, moved out, or renamed from it)
+            // the file of this name was written: closed after writing (Linux), its last write time changed
+            // (Windows)
+            Written,
             Lost, // the system lost count of the changes, or gives no names: read the folder again
         };
         Kind kind;

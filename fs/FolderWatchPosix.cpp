@@ -8,10 +8,11 @@
 namespace fs {
 namespace {
 
-// The entries coming and going, and the folder itself going. Attribute changes are left out: they change no
-// entry's name or kind, and a folder being written to would report one for every write.
+// The entries coming and going, a file closed after it was written, and the folder itself going. Attribute
+// changes and single writes are left out: they change no entry's name or kind, and a file being written would
+// report one for every write; the close comes once, when the writer is done.
 constexpr std::uint32_t WatchedEvents =
-    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
 // The watch is gone or follows the folder to a name that is not the one shown.
 constexpr std::uint32_t FolderWent = IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_IGNORED;
@@ -96,6 +97,8 @@ std::vector<FolderWatch::Change> FolderWatch::take()
                 changes.push_back({Change::Kind::Came, std::string(name, strnlen(name, event.len))});
             } else if (event.len > 0 && (event.mask & (IN_DELETE | IN_MOVED_FROM)) != 0) {
                 changes.push_back({Change::Kind::Went, std::string(name, strnlen(name, event.len))});
+            } else if (event.len > 0 && (event.mask & IN_CLOSE_WRITE) != 0) {
+                changes.push_back({Change::Kind::Written, std::string(name, strnlen(name, event.len))});
             }
         }
     }

@@ -31,13 +31,14 @@ struct FolderWatch::System
             ::CloseHandle(overlapped.hEvent);
     }
 
-    // Asks for the next changes of entry names, files' and folders' alike; the event is signalled when they
-    // are in the buffer.
+    // Asks for the next changes of entry names, files' and folders' alike, and of their last write times; the
+    // event is signalled when they are in the buffer.
     bool arm()
     {
-        pending = ::ReadDirectoryChangesW(folder, buffer, sizeof buffer, FALSE,
-                                          FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME, nullptr,
-                                          &overlapped, nullptr) != FALSE;
+        constexpr DWORD Followed =
+            FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE;
+        pending = ::ReadDirectoryChangesW(folder, buffer, sizeof buffer, FALSE, Followed, nullptr, &overlapped,
+                                          nullptr) != FALSE;
         return pending;
     }
 
@@ -67,7 +68,10 @@ void AppendChanges(const unsigned char* records, DWORD length, std::vector<Chang
         case FILE_ACTION_RENAMED_OLD_NAME:
             changes.push_back({Change::Kind::Went, PathFromWide(name)});
             break;
-        default: // FILE_ACTION_MODIFIED: the entry is still there under its name
+        case FILE_ACTION_MODIFIED: // still there under its name, with bytes another program wrote
+            changes.push_back({Change::Kind::Written, PathFromWide(name)});
+            break;
+        default:
             break;
         }
         if (record->NextEntryOffset == 0)

@@ -89,6 +89,15 @@ bool FileList::relist(const std::string& selected)
     return !selected.empty() && !kept;
 }
 
+bool FileList::reselect(const std::string& name)
+{
+    const fs::NameList::Place place = model_->files().find(name);
+    if (name.empty() || !place.found)
+        return false;
+    SendMessageW(list_, LB_SETCURSEL, place.row, 0);
+    return true;
+}
+
 void FileList::draw(const DRAWITEMSTRUCT& item) const
 {
     if (item.itemID == static_cast<UINT>(-1))

@@ -38,6 +38,8 @@ public:
     // The model was read afresh, and the file `selected` (empty: none) was selected before. Shows every file
     // again with that one selected where it still is; gives true when it is gone.
     bool relist(const std::string& selected);
+    // Selects the file `name` again, raising no Click, after it went and came back; false where it is not listed.
+    bool reselect(const std::string& name);
 
     // The window passes on WM_DRAWITEM for the list.
     void draw(const DRAWITEMSTRUCT& item) const;

@@ -35,7 +35,10 @@ public:
 
     // The watch was signalled: applies what it reported and gives the rows that came or went, in order. Starts a
     // read of the whole folder when the watch lost count.
-    std::vector<fs::FolderContents::RowChange> takeChanges() { return contents_.takeChanges().rows; }
+    std::vector<fs::FolderContents::RowChange> takeChanges();
+    // Whether the model file `name` was written or replaced at its name in the changes takeChanges took last
+    // (FolderContents::Applied::written).
+    bool written(const std::string& name) const;
 
     // The posted message came: puts the fresh read in place of the lists (empty ones where the folder could no
     // longer be read); false when it was of a folder that has been opened again since.
@@ -43,6 +46,7 @@ public:
 
 private:
     fs::FolderContents contents_;
+    std::vector<std::string> written_;
     HWND window_ = nullptr;
     UINT reread_ = 0;
 };

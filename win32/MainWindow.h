@@ -61,6 +61,7 @@ private:
     void Dir1_Change();
     void Dir1_GotFocus();
     void File1_Click();
+    void File1_SelectedFileChanged();
     void Text1_Change();
     void Command1_Click();
     void Command2_Click();

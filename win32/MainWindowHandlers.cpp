@@ -13,11 +13,13 @@ HANDLE MainWindow::folderWatch()
 }
 
 // The open folder changed: the rows that came or went come and go in the lists. The selected file stays
-// selected and is not looked at again; when it is the one that went, the display is cleared.
+// selected; when it is the one that went, the display is cleared, and when it was written or another file was
+// put at its name (which may have gone and come back meanwhile), it is shown as it is now.
 void MainWindow::FolderWatch_Signalled()
 {
     if (ended_)
         return;
+    const std::string selected = File1.fileName();
     bool selectionGone = false;
     for (const fs::FolderContents::RowChange& change : Folder.takeChanges()) {
         using List = fs::FolderContents::RowChange::List;
@@ -28,8 +30,12 @@ void MainWindow::FolderWatch_Signalled()
         else
             selectionGone = File1.fileWent(change.row) || selectionGone;
     }
+    if (selectionGone && File1.reselect(selected))
+        selectionGone = false;
     if (selectionGone)
         Show(editor_.File1_SelectionGone());
+    else if (!selected.empty() && Folder.written(selected))
+        File1_SelectedFileChanged();
 }
 
 // The watch lost count and the folder was read again: both lists show the fresh read.
@@ -41,6 +47,8 @@ void MainWindow::FolderWatch_Reread()
     Dir1.relist();
     if (File1.relist(selected))
         Show(editor_.File1_SelectionGone());
+    else if (!selected.empty())
+        File1_SelectedFileChanged(); // what the read shows under the name may be another file
 }
 
 void MainWindow::Drive1_Change()
@@ -74,6 +82,11 @@ void MainWindow::Dir1_GotFocus()
 void MainWindow::File1_Click()
 {
     Show(editor_.File1_Click(Folder.path(), File1.fileName()));
+}
+
+void MainWindow::File1_SelectedFileChanged()
+{
+    Show(editor_.File1_SelectedFileChanged(Folder.path(), File1.fileName()));
 }
 
 void MainWindow::Text1_Change()

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 
+#include <algorithm>
 #include <string_view>
 
 FileList::FileList(QWidget* parent, OpenFolder* folder) : QListView(parent), given_(folder)
@@ -32,6 +33,8 @@ void FileList::follow(OpenFolder* folder)
     connect(folder, &OpenFolder::namesReset, this, [this, folder] { namesReset(folder); });
     connect(folder, &OpenFolder::rowsChanged, this,
             [this, folder](const std::vector<fs::FolderContents::RowChange>& rows) { rowsChanged(folder, rows); });
+    connect(folder, &OpenFolder::filesWritten, this,
+            [this, folder](const std::vector<std::string>& names) { filesWritten(folder, names); });
 }
 
 void FileList::setPath(const QByteArray& path)
@@ -71,22 +74,60 @@ void FileList::namesReset(const OpenFolder* folder)
         showFolder(nullptr);
         return;
     }
-    const QScopedValueRollback quiet(listing_, true);
-    model_->show({}, &folder->files());
-    keepSelection();
+    {
+        const QScopedValueRollback quiet(listing_, true);
+        model_->show({}, &folder->files());
+        keepSelection();
+    }
+    // What the read shows under the selected name may be another file than the one shown.
+    if (!selected_.empty())
+        emit SelectedFileChanged();
 }
+
+namespace {
+
+// Whether `row` of the file list is among those that go in `rows`, followed through the rows before it.
+bool RowGoes(int row, const std::vector<fs::FolderContents::RowChange>& rows)
+{
+    for (const fs::FolderContents::RowChange& change : rows) {
+        if (row < 0 || change.list != fs::FolderContents::RowChange::List::Files)
+            continue;
+        const auto at = static_cast<int>(change.row);
+        if (change.inserted && at <= row)
+            ++row;
+        else if (!change.inserted && at == row)
+            return true;
+        else if (!change.inserted && at < row)
+            --row;
+    }
+    return false;
+}
+
+} // namespace
 
 void FileList::rowsChanged(const OpenFolder* folder, const std::vector<fs::FolderContents::RowChange>& rows)
 {
     if (folder != shown_)
         return;
     const QScopedValueRollback quiet(listing_, true);
+    // When the highlighted or the current row goes, the view moves both to a neighbour while it is told of the
+    // rows one at a time, and tells assistive technology of each move with an index that the rest of the rows
+    // make stale (or none at all): a screen reader would be left with another row, or none, as the selected
+    // one. So they are taken off first, and put back, and told, once every row is in place.
+    if (RowGoes(selectedRow(), rows) || RowGoes(currentIndex().row(), rows))
+        selectionModel()->clear();
     model_->showRowChanges(rows, fs::FolderContents::RowChange::List::Files);
     keepSelection();
 }
 
-// The file selected stays selected wherever it now stands, and is not looked at again: it is the file shown.
-// The view moves the selection to a neighbour of a row that goes, which no one chose, so that is undone.
+void FileList::filesWritten(const OpenFolder* folder, const std::vector<std::string>& names)
+{
+    if (folder == shown_ && !selected_.empty() && std::find(names.begin(), names.end(), selected_) != names.end())
+        emit SelectedFileChanged();
+}
+
+// The file selected stays selected wherever it now stands, with no Click: it is the file shown. A selection the
+// view moved to a row no one chose, or took off with its row, is put back on it.
 void FileList::keepSelection()
 {
     if (selected_.empty()) {

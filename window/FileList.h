@@ -43,6 +43,9 @@ signals:
     void Click();
     // The selected entry left the list as the list followed its folder; none is selected now.
     void SelectionGone();
+    // The selected entry stays selected, but its file may now be another or hold other bytes: another program
+    // wrote it or put a file at its name, or the folder was read again.
+    void SelectedFileChanged();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -55,6 +58,7 @@ private:
     void showFolder(OpenFolder* folder);
     void namesReset(const OpenFolder* folder);
     void rowsChanged(const OpenFolder* folder, const std::vector<fs::FolderContents::RowChange>& rows);
+    void filesWritten(const OpenFolder* folder, const std::vector<std::string>& names);
     void keepSelection();
     void selectionMoved();
     int selectedRow() const;

@@ -123,6 +123,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Custo
     connect(Dir1, &DirList::GotFocus, this, &MainWindow::Dir1_GotFocus);
     connect(File1, &FileList::Click, this, &MainWindow::File1_Click);
     connect(File1, &FileList::SelectionGone, this, &MainWindow::File1_SelectionGone);
+    connect(File1, &FileList::SelectedFileChanged, this, &MainWindow::File1_SelectedFileChanged);
     connect(Text1, &QLineEdit::textChanged, this, &MainWindow::Text1_Change);
     connect(Command1, &QPushButton::clicked, this, &MainWindow::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &MainWindow::Command2_Click);

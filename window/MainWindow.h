@@ -36,6 +36,7 @@ private slots:
     void Dir1_GotFocus();
     void File1_Click();
     void File1_SelectionGone();
+    void File1_SelectedFileChanged();
     void Text1_Change();
     void Command1_Click();
     void Command2_Click();

@@ -50,6 +50,11 @@ void MainWindow::File1_SelectionGone()
     Show(editor_.File1_SelectionGone());
 }
 
+void MainWindow::File1_SelectedFileChanged()
+{
+    Show(editor_.File1_SelectedFileChanged(Bytes(File1->path()), Bytes(File1->fileName())));
+}
+
 void MainWindow::Text1_Change()
 {
     editor_.Text1_Change(Bytes(Text1->text().toUtf8()));

@@ -57,6 +57,8 @@ void OpenFolder::takeChanges()
     const fs::FolderContents::Applied applied = contents_.takeChanges();
     if (!applied.rows.empty())
         emit rowsChanged(applied.rows);
+    if (!applied.written.empty())
+        emit filesWritten(applied.written);
     followChanges();
 }
 

@@ -40,6 +40,9 @@ signals:
     void namesReset(bool sameFolder);
     // Rows that came or went, in order, each as it stood when it changed; the names hold them all already.
     void rowsChanged(const std::vector<fs::FolderContents::RowChange>& rows);
+    // Model files were written, or another file put at their name, after the rows changed (see
+    // FolderContents::Applied::written).
+    void filesWritten(const std::vector<std::string>& names);
 
 private:
     void followChanges();

@@ -449,4 +449,113 @@ TEST_P(SendFinds, WritesOnlyTheFileItsClickShowed)
 INSTANTIATE_TEST_SUITE_P(Table, SendFinds, testing::ValuesIn(FoundRows),
                          [](const testing::TestParamInfo<FoundRow>& info) { return info.param.name; });
 
+// --- The selected file changed by another program -----------------------------------------------------------
+
+enum class Before
+{
+    Clicked, // a.mdl clicked (5000), "77" typed
+    Sent,    // a.mdl clicked, 66 sent, "77" typed
+    Cleared, // a.mdl clicked, "77" typed, the focus moved to Dir1
+    NotTavo, // r.mdl clicked (marker 7), "77" typed
+};
+
+// Which file holds 77 once SEND followed the change.
+enum class SentInto
+{
+    None,
+    A,
+    R,
+};
+
+struct ChangedRow
+{
+    const char* name;
+    Before before;
+    const char* changed;                  // the entry whose file changed
+    void (*change)(const Folder& folder); // what another program did to it
+    Shown shown;                          // after the change
+    bool accepted;
+    Shown sent; // SEND after that
+    SentInto sentInto;
+};
+
+void PrintTo(const ChangedRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class SelectedFileChanged : public testing::TestWithParam<ChangedRow>
+{
+};
+
+void RenameModelOver(const Folder& folder, const char* name, std::int32_t distance)
+{
+    folder.model("new.bin", 12, distance);
+    fs::rename(folder.at("new.bin"), folder.at(name));
+}
+
+// clang-format off
+const ChangedRow ChangedRows[] = {
+    {"RewrittenInPlace", Before::Clicked, "a.mdl", [](const Folder& f) { f.model("a.mdl", 12, 1); },
+     Showing("1", true), true, Showing(" 77", true, true), SentInto::A},
+    {"RewrittenWithoutTheMarker", Before::Clicked, "a.mdl", [](const Folder& f) { f.model("a.mdl", 7, 1); },
+     Showing("Not TAVO", false), false, Showing("Not sent", false), SentInto::None},
+    {"AnotherModelRenamedOverIt", Before::Clicked, "a.mdl", [](const Folder& f) { RenameModelOver(f, "a.mdl", 1); },
+     Showing("1", true), true, Showing(" 77", true, true), SentInto::A},
+    // The same Distance in another file: shown the same, but SEND writes the new file.
+    {"AnotherModelOfTheSameDistance", Before::Clicked, "a.mdl",
+     [](const Folder& f) { RenameModelOver(f, "a.mdl", 5000); },
+     Showing("5000", true), true, Showing(" 77", true, true), SentInto::A},
+    {"AnotherProgramWroteTheSame", Before::Clicked, "a.mdl", [](const Folder& f) { f.model("a.mdl", 12, 5000); },
+     Showing("5000", true), true, Showing(" 77", true, true), SentInto::A},
+    // The program's own write: what SEND showed stays, with its blank.
+    {"ItsOwnSend", Before::Sent, "a.mdl", [](const Folder&) {},
+     Showing(" 66", true), true, Showing(" 77", true, true), SentInto::A},
+    {"RewrittenAfterSend", Before::Sent, "a.mdl", [](const Folder& f) { f.model("a.mdl", 12, 66); },
+     Showing(" 66", true), true, Showing(" 77", true, true), SentInto::A},
+    {"ReplacedAfterSend", Before::Sent, "a.mdl", [](const Folder& f) { RenameModelOver(f, "a.mdl", 66); },
+     Showing("66", true), true, Showing(" 77", true, true), SentInto::A},
+    {"NotTavoBecomesAModel", Before::NotTavo, "r.mdl", [](const Folder& f) { f.model("r.mdl", 12, 4); },
+     Showing("4", true), true, Showing(" 77", true, true), SentInto::R},
+    // Cleared by the move to Dir1, the display stays cleared; SEND still writes only the file shown last.
+    {"WhileTheDisplayIsCleared", Before::Cleared, "a.mdl", [](const Folder& f) { RenameModelOver(f, "a.mdl", 1); },
+     Showing("", false), true, Showing("Not as shown", false), SentInto::None},
+};
+// clang-format on
+
+// Shown as a click on the entry shows it now, with the New box's text kept; SEND then writes the file whose
+// Distance Label4 shows.
+TEST_P(SelectedFileChanged, IsShownAsAClickWouldShowItNow)
+{
+    const ChangedRow& row = GetParam();
+    Folder folder;
+    ModelEditor editor;
+    editor.File1_Click(folder.text(), row.before == Before::NotTavo ? "r.mdl" : "a.mdl");
+    if (row.before == Before::Sent) {
+        editor.Text1_Change("66");
+        ASSERT_EQ(editor.Command2_Click(), Showing(" 66", true, true));
+    }
+    editor.Text1_Change("77");
+    if (row.before == Before::Cleared)
+        editor.Dir1_GotFocus();
+    row.change(folder);
+
+    EXPECT_EQ(editor.File1_SelectedFileChanged(folder.text(), row.changed), row.shown);
+    EXPECT_EQ(editor.shown(), row.shown);
+    EXPECT_EQ(editor.modelPath(), folder.text(row.changed));
+    EXPECT_EQ(editor.modelAccepted(), row.accepted);
+    EXPECT_EQ(editor.newDistance(), Distance(77));
+
+    auto expected = folder.bytes();
+    EXPECT_EQ(editor.Command2_Click(), row.sent);
+    const char* written = row.sentInto == SentInto::A ? "a.mdl" : row.sentInto == SentInto::R ? "r.mdl" : "";
+    for (auto& [name, bytes] : expected)
+        if (name == written)
+            bytes = samples::SampleBytes(12, 77, 8192);
+    EXPECT_EQ(folder.bytes(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SelectedFileChanged, testing::ValuesIn(ChangedRows),
+                         [](const testing::TestParamInfo<ChangedRow>& info) { return info.param.name; });
+
 } // namespace

@@ -111,6 +111,7 @@ struct ChangeCase
     const char* what;
     std::function<void(const TempTree&)> change;
     std::vector<Row> rows;
+    std::vector<std::string> written = {};
 };
 
 void PrintTo(const ChangeCase& row, std::ostream* out)
@@ -126,16 +127,21 @@ TEST_P(ChangesApplied, GiveTheRowsAndLeaveTheListsAsTheFolderIs)
 {
     GetParam().change(tree);
 
-    EXPECT_EQ(contents.takeChanges().rows, GetParam().rows);
+    const fs::FolderContents::Applied applied = contents.takeChanges();
+
+    EXPECT_FALSE(applied.lost);
     EXPECT_FALSE(contents.readingAgain());
+    EXPECT_EQ(applied.rows, GetParam().rows);
+    EXPECT_EQ(applied.written, GetParam().written);
     ExpectListsAsRead(contents);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ChangesApplied,
     testing::Values(
-        ChangeCase{"model made", [](const TempTree& t) { t.file("c.mdl"); }, {{List::Files, true, 1}}},
-        ChangeCase{"model in capitals made", [](const TempTree& t) { t.file("A.MDL"); }, {{List::Files, true, 0}}},
+        ChangeCase{"model made", [](const TempTree& t) { t.file("c.mdl"); }, {{List::Files, true, 1}}, {"c.mdl"}},
+        ChangeCase{
+            "model in capitals made", [](const TempTree& t) { t.file("A.MDL"); }, {{List::Files, true, 0}}, {"A.MDL"}},
         ChangeCase{"other file made", [](const TempTree& t) { t.file("c.txt"); }, {}},
         ChangeCase{"hidden model made", [](const TempTree& t) { t.file(".c.mdl"); }, {}},
         ChangeCase{"folder made", [](const TempTree& t) { t.folder("c-dir"); }, {{List::Folders, true, 1}}},
@@ -146,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {{List::Folders, true, 0}}},
         ChangeCase{"link to a model made",
                    [](const TempTree& t) { t.link("a.mdl", t.at("d.mdl")); },
-                   {{List::Files, true, 0}}},
+                   {{List::Files, true, 0}},
+                   {"a.mdl"}},
         ChangeCase{"dangling link made", [](const TempTree& t) { t.link("e.mdl", t.at("nowhere.mdl")); }, {}},
         ChangeCase{"model removed", [](const TempTree& t) { t.remove("d.mdl"); }, {{List::Files, false, 1}}},
         ChangeCase{"folder removed", [](const TempTree& t) { t.remove("b-dir"); }, {{List::Folders, false, 0}}},
@@ -155,10 +162,12 @@ INSTANTIATE_TEST_SUITE_P(
             "renamed .mdl to .txt", [](const TempTree& t) { t.rename("b.mdl", "b.txt"); }, {{List::Files, false, 0}}},
         ChangeCase{"renamed .txt to .mdl",
                    [](const TempTree& t) { t.rename("notes.txt", "notes.mdl"); },
-                   {{List::Files, true, 2}}},
+                   {{List::Files, true, 2}},
+                   {"notes.mdl"}},
         ChangeCase{"model renamed to another place in the list",
                    [](const TempTree& t) { t.rename("b.mdl", "z.mdl"); },
-                   {{List::Files, false, 0}, {List::Files, true, 1}}},
+                   {{List::Files, false, 0}, {List::Files, true, 1}},
+                   {"z.mdl"}},
         ChangeCase{"folder moved out",
                    [](const TempTree& t) { t.rename("d-dir", "elsewhere/d-dir"); },
                    {{List::Folders, false, 1}}},
@@ -169,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
                        t.file("c.part");
                        t.rename("c.part", "c.mdl");
                    },
-                   {{List::Files, true, 1}}},
+                   {{List::Files, true, 1}},
+                   {"c.mdl"}},
         ChangeCase{"made and removed before the changes were taken",
                    [](const TempTree& t) {
                        t.file("c.mdl");
@@ -188,7 +198,30 @@ INSTANTIATE_TEST_SUITE_P(
                        t.file("a.mdl");
                        t.folder("a-dir");
                    },
-                   {{List::Files, true, 2}, {List::Files, true, 0}, {List::Folders, true, 0}}}));
+                   {{List::Files, true, 2}, {List::Files, true, 0}, {List::Folders, true, 0}},
+                   {"z.mdl", "a.mdl"}},
+        ChangeCase{"model written to", [](const TempTree& t) { t.file("d.mdl", "other bytes"); }, {}, {"d.mdl"}},
+        ChangeCase{"other file written to", [](const TempTree& t) { t.file("notes.txt", "other bytes"); }, {}},
+        // Saved as editors save: a new file written, then renamed over the model.
+        ChangeCase{"another file renamed over a model",
+                   [](const TempTree& t) {
+                       t.file("d.part", "new bytes");
+                       t.rename("d.part", "d.mdl");
+                   },
+                   {},
+                   {"d.mdl"}},
+        ChangeCase{"link to a folder renamed over a model",
+                   [](const TempTree& t) {
+                       t.link("d.part", t.at("b-dir"));
+                       t.rename("d.part", "d.mdl");
+                   },
+                   {{List::Files, false, 1}, {List::Folders, true, 2}}},
+        ChangeCase{"dangling link renamed over a model",
+                   [](const TempTree& t) {
+                       t.link("d.part", t.at("nowhere.mdl"));
+                       t.rename("d.part", "d.mdl");
+                   },
+                   {{List::Files, false, 1}}}));
 
 TEST_F(OpenFolder, LostStopsApplyingTheRest)
 {

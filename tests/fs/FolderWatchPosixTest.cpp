@@ -28,7 +28,7 @@ bool operator==(const FolderWatch::Change& a, const FolderWatch::Change& b)
 
 void PrintTo(const FolderWatch::Change& change, std::ostream* out)
 {
-    const char* kinds[] = {"Came", "Went", "Lost"};
+    const char* kinds[] = {"Came", "Went", "Written", "Lost"};
     *out << kinds[static_cast<int>(change.kind)] << ' ' << change.name;
 }
 
@@ -47,6 +47,11 @@ Change Came(const std::string& name)
 Change Went(const std::string& name)
 {
     return {Change::Kind::Went, name};
+}
+
+Change Written(const std::string& name)
+{
+    return {Change::Kind::Written, name};
 }
 
 const Change Lost{Change::Kind::Lost, {}};
@@ -98,7 +103,11 @@ const auto Nothing = [](const TempTree&) {};
 INSTANTIATE_TEST_SUITE_P(
     Table, WatchReports,
     testing::Values(
-        WatchCase{"file made", Nothing, [](const TempTree& t) { t.file("watched/a.mdl"); }, {Came("a.mdl")}},
+        // A file is made, then written and closed.
+        WatchCase{"file made",
+                  Nothing,
+                  [](const TempTree& t) { t.file("watched/a.mdl"); },
+                  {Came("a.mdl"), Written("a.mdl")}},
         WatchCase{"folder made", Nothing, [](const TempTree& t) { t.folder("watched/d"); }, {Came("d")}},
         WatchCase{"link made", Nothing, [](const TempTree& t) { t.link("watched/l", t.at("elsewhere")); }, {Came("l")}},
         WatchCase{"file removed",
@@ -137,11 +146,20 @@ INSTANTIATE_TEST_SUITE_P(
                       t.file("watched/a.mdl");
                       t.remove("watched/a.mdl");
                   },
-                  {Came("a.mdl"), Went("a.mdl")}},
+                  {Came("a.mdl"), Written("a.mdl"), Went("a.mdl")}},
         WatchCase{"a file written to",
                   [](const TempTree& t) { t.file("watched/a.mdl"); },
                   [](const TempTree& t) { t.file("watched/a.mdl", "other bytes"); },
+                  {Written("a.mdl")}},
+        // What the program's own inspection does: a file opened for reading alone is no change.
+        WatchCase{"a file read",
+                  [](const TempTree& t) { t.file("watched/a.mdl"); },
+                  [](const TempTree& t) { std::ifstream(t.at("watched/a.mdl")).get(); },
                   {}},
+        WatchCase{"a file opened for writing and closed unwritten",
+                  [](const TempTree& t) { t.file("watched/a.mdl"); },
+                  [](const TempTree& t) { std::ofstream(t.at("watched/a.mdl"), std::ios::in | std::ios::out); },
+                  {Written("a.mdl")}},
         WatchCase{"a file made in a subfolder",
                   [](const TempTree& t) { t.folder("watched/sub"); },
                   [](const TempTree& t) { t.file("watched/sub/x.mdl"); },
@@ -158,7 +176,7 @@ TEST(FolderWatch, WaitableTurnsReadableWhileChangesWait)
     EXPECT_FALSE(Readable(watch));
     tree.file("a.mdl");
     EXPECT_TRUE(Readable(watch));
-    EXPECT_EQ(watch.take(), Changes{Came("a.mdl")});
+    EXPECT_EQ(watch.take(), (Changes{Came("a.mdl"), Written("a.mdl")}));
     EXPECT_FALSE(Readable(watch));
     watch.stop();
     EXPECT_FALSE(watch.following());
@@ -178,7 +196,7 @@ TEST(FolderWatch, FollowingAnotherFolderLeavesTheOldOnesChangesBehind)
     ASSERT_TRUE(watch.follow(tree.at("b")));
     tree.file("a/after.mdl");
     tree.file("b/b.mdl");
-    EXPECT_EQ(watch.take(), Changes{Came("b.mdl")});
+    EXPECT_EQ(watch.take(), (Changes{Came("b.mdl"), Written("b.mdl")}));
 }
 
 TEST(FolderWatch, FollowingTheSameFolderAgainReportsOnlyWhatCameAfter)
@@ -189,7 +207,7 @@ TEST(FolderWatch, FollowingTheSameFolderAgainReportsOnlyWhatCameAfter)
     tree.file("before.mdl");
     ASSERT_TRUE(watch.follow(tree.root()));
     tree.file("after.mdl");
-    EXPECT_EQ(watch.take(), Changes{Came("after.mdl")});
+    EXPECT_EQ(watch.take(), (Changes{Came("after.mdl"), Written("after.mdl")}));
 }
 
 struct GoneCase

@@ -25,7 +25,7 @@ bool operator==(const FolderWatch::Change& a, const FolderWatch::Change& b)
 
 void PrintTo(const FolderWatch::Change& change, std::ostream* out)
 {
-    static const char* const kinds[] = {"Came", "Went", "Lost"};
+    static const char* const kinds[] = {"Came", "Went", "Written", "Lost"};
     *out << kinds[static_cast<int>(change.kind)] << " \"" << change.name << "\"";
 }
 
@@ -45,6 +45,11 @@ Change Came(const char* name)
 Change Went(const char* name)
 {
     return {Change::Kind::Went, name};
+}
+
+Change Written(const char* name)
+{
+    return {Change::Kind::Written, name};
 }
 
 // What the watch reports, waiting on its event as the window's message loop does, until `enough` says the
@@ -86,6 +91,21 @@ protected:
     {
         ASSERT_TRUE(::MoveFileW(LongForm(At(from)).c_str(), LongForm(At(to)).c_str())) << ::GetLastError();
     }
+    void MoveOver(const std::wstring& from, const std::wstring& to) const
+    {
+        ASSERT_TRUE(::MoveFileExW(LongForm(At(from)).c_str(), LongForm(At(to)).c_str(), MOVEFILE_REPLACE_EXISTING))
+            << ::GetLastError();
+    }
+    // Writes into the existing file in place, as another program does.
+    void WriteInto(const std::wstring& relative) const
+    {
+        HANDLE file =
+            ::CreateFileW(LongForm(At(relative)).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE) << ::GetLastError();
+        DWORD written = 0;
+        EXPECT_TRUE(::WriteFile(file, "new", 3, &written, nullptr));
+        ::CloseHandle(file);
+    }
 
     longform::ScratchFolder scratch_{L"vespran-fs-watch-"};
 };
@@ -108,7 +128,16 @@ TEST_F(FolderWatchWindowsTest, EachChangeByName)
     };
     const Step steps[] = {
         {"FolderMade", [&] { Folder(L"w\\made."); }, {Came("made.")}},
-        {"FileMade", [&] { File(L"w\\con.mdl"); }, {Came("con.mdl")}},
+        // Made, then written.
+        {"FileMade", [&] { File(L"w\\con.mdl"); }, {Came("con.mdl"), Written("con.mdl")}},
+        {"FileWrittenInPlace", [&] { WriteInto(L"w\\con.mdl"); }, {Written("con.mdl")}},
+        // Saved as editors save: a new file written, then renamed over the old one.
+        {"FileRenamedOverAnother",
+         [&] {
+             File(L"w\\con.new");
+             MoveOver(L"w\\con.new", L"w\\con.mdl");
+         },
+         {Came("con.new"), Written("con.new"), Went("con.new"), Came("con.mdl")}},
         {"FileRenamed", [&] { Move(L"w\\con.mdl", L"w\\t .mdl"); }, {Went("con.mdl"), Came("t .mdl")}},
         {"FolderRenamed", [&] { Move(L"w\\made.", L"w\\Made"); }, {Went("made."), Came("Made")}},
         {"MovedOut", [&] { Move(L"w\\t .mdl", L"elsewhere\\t .mdl"); }, {Went("t .mdl")}},
@@ -175,7 +204,7 @@ TEST_F(FolderWatchWindowsTest, FollowsTheFolderNamed)
         // Made first, so that it would come first if the watch were on "t".
         File(L"t\\" + std::to_wstring(++made) + L".mdl");
         File(folder + L"\\own.mdl");
-        EXPECT_EQ(TakeCount(watch, 1), Changes{Came("own.mdl")}) << Text(folder);
+        EXPECT_EQ(TakeCount(watch, 2), (Changes{Came("own.mdl"), Written("own.mdl")})) << Text(folder);
     }
 }
 
@@ -201,7 +230,7 @@ TEST_F(FolderWatchWindowsTest, StopAndFollowAnother)
     ASSERT_TRUE(watch.follow(Text(L"b")));
     File(L"a\\in-a.mdl");
     File(L"b\\in-b.mdl");
-    EXPECT_EQ(TakeCount(watch, 1), Changes{Came("in-b.mdl")});
+    EXPECT_EQ(TakeCount(watch, 2), (Changes{Came("in-b.mdl"), Written("in-b.mdl")}));
     watch.stop();
     EXPECT_FALSE(watch.following());
     EXPECT_EQ(watch.waitable(), 0);
@@ -232,7 +261,7 @@ TEST_F(FolderWatchWindowsTest, ContentsOfTheFolderNamedFollowIt)
     File(L"t.\\con.mdl");
     Folder(L"t.\\sub.");
     ASSERT_TRUE(::DeleteFileW(LongForm(At(L"t.\\m.mdl")).c_str())) << ::GetLastError();
-    // Taken as the window's message loop takes them, waiting on what the contents give it to wait on.
+    // A file made and written, a folder made, a file removed: taken as the window's message loop takes them, waiting on what the contents give it to wait on.
     std::vector<fs::FolderContents::RowChange> rows;
     const ULONGLONG end = ::GetTickCount64() + 10000;
     while (rows.size() < 3 && contents.waitable() && ::GetTickCount64() < end) {

@@ -8,26 +8,61 @@
 #include "FileList.h"
 
 #include <QAccessible>
+#include <QAccessibleTableInterface>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
 
-// What assistive technology is told while a test listens.
+// What assistive technology is told while a test listens, and of which accessible object (the control itself
+// or one of its children), as the bridge names it.
 struct Heard
 {
     QObject* object;
     QAccessible::Event type;
+    QAccessible::Id about = 0;
 };
 std::vector<Heard> heard;
 
 void Listen(QAccessibleEvent* event)
 {
-    heard.push_back({event->object(), event->type()});
+    QAccessibleInterface* about =
+        event->type() == QAccessible::TableModelChanged ? nullptr : event->accessibleInterface();
+    heard.push_back({event->object(), event->type(), about != nullptr ? QAccessible::uniqueId(about) : 0});
+}
+
+// Listens while it lives.
+class Listening
+{
+public:
+    Listening() : previous_(QAccessible::installUpdateHandler(&Listen)) { heard.clear(); }
+    ~Listening() { QAccessible::installUpdateHandler(previous_); }
+    Listening(const Listening&) = delete;
+    Listening& operator=(const Listening&) = delete;
+
+private:
+    QAccessible::UpdateHandler previous_;
+};
+
+// What the last event of `type` about `list` told assistive technology was selected or focused, read now: the
+// name of that child, or why there is none.
+QString LastHeardOf(const QObject* list, QAccessible::Event type)
+{
+    const auto last =
+        std::find_if(heard.rbegin(), heard.rend(), [&](const Heard& h) { return h.object == list && h.type == type; });
+    if (last == heard.rend())
+        return QStringLiteral("<nothing heard>");
+    QAccessibleInterface* about = QAccessible::accessibleInterface(last->about);
+    if (about == nullptr)
+        return QStringLiteral("<gone>");
+    if (about->object() == list)
+        return QStringLiteral("<the list itself>");
+    return about->text(QAccessible::Name);
 }
 
 int NameChangesOf(const QObject* object)
@@ -51,6 +86,8 @@ private slots:
     void fileListChildrenAreTheEntries();
     void label4SpeaksItsText();
     void label4ChangesReachAssistiveTechnology();
+    void theSelectedRowHeardIsTheHighlightedOneAfterTheFolderChanged_data();
+    void theSelectedRowHeardIsTheHighlightedOneAfterTheFolderChanged();
 };
 
 void AccessibilityTest::accessibleNames_data()
@@ -221,6 +258,79 @@ void AccessibilityTest::label4ChangesReachAssistiveTechnology()
     desk.send();
     QCOMPARE(NameChangesOf(desk.label4), 1);
     QCOMPARE(desk.label4->text(), QStringLiteral("Not sent"));
+}
+
+using FolderChange = std::function<void(const FolderTree&)>;
+Q_DECLARE_METATYPE(FolderChange)
+
+void AccessibilityTest::theSelectedRowHeardIsTheHighlightedOneAfterTheFolderChanged_data()
+{
+    QTest::addColumn<FolderChange>("change");
+    // Each before the window hears of any of it, so that the list takes it as one batch.
+    QTest::newRow("the selected file made anew") << FolderChange([](const FolderTree& tree) {
+        tree.remove("m.mdl");
+        tree.model("m.mdl", 12, 5);
+    });
+    QTest::newRow("made anew among others coming and going") << FolderChange([](const FolderTree& tree) {
+        tree.remove("n.mdl");
+        tree.remove("m.mdl");
+        tree.model("b2.mdl", 12, 1);
+        tree.remove("c.mdl");
+        tree.model("m.mdl", 12, 5);
+        tree.remove("l.mdl");
+        tree.model("x.mdl", 12, 1);
+    });
+    // The view moves the highlight of a row that goes to the next row, or to the one before where none is next:
+    // here that is the selected file's new row.
+    QTest::newRow("made anew, then the rows after it going") << FolderChange([](const FolderTree& tree) {
+        tree.remove("m.mdl");
+        tree.model("m.mdl", 12, 5);
+        for (const char* name : {"n.mdl", "o.mdl", "p.mdl"})
+            tree.remove(name);
+    });
+    QTest::newRow("the rows around it going") << FolderChange([](const FolderTree& tree) {
+        for (const char* name : {"l.mdl", "n.mdl", "o.mdl", "a.mdl"})
+            tree.remove(name);
+    });
+}
+
+// Whatever the folder's changes do around the selected file, what the bridge last told assistive technology
+// was selected, and where the focus is, is the row drawn highlighted, and so is what it answers when asked.
+void AccessibilityTest::theSelectedRowHeardIsTheHighlightedOneAfterTheFolderChanged()
+{
+    QFETCH(FolderChange, change);
+    FolderTree tree;
+    for (const char* name : {"a.mdl", "b.mdl", "c.mdl", "k.mdl", "l.mdl", "m.mdl", "n.mdl", "o.mdl", "p.mdl"})
+        tree.model(name, 12, 1);
+    Desk desk(tree.root());
+    QVERIFY(desk.open());
+    const bool busExpected = qEnvironmentVariableIsSet("VESPRAN_ACCESSIBILITY_BUS");
+    if (!busExpected && QGuiApplication::platformName() == QLatin1String("offscreen"))
+        QSKIP("the offscreen platform has no accessibility bridge; see window.AccessibilityTest.bus");
+    QVERIFY2(QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000), "no active accessibility bridge");
+    const Listening listening;
+    QVERIFY(desk.click(QStringLiteral("m.mdl")));
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(desk.file1);
+    // The children a screen reader has already asked for, as it does while it reads the list.
+    for (int i = 0; i < list->childCount(); ++i)
+        list->child(i);
+
+    change(tree);
+    // The watch reports in order: once a model made after the changes is listed, all of them were taken.
+    tree.model("zz.mdl", 12, 1);
+    QTRY_VERIFY(Names(*desk.file1).contains(QStringLiteral("zz.mdl")));
+
+    const int row = RowOf(*desk.file1, QStringLiteral("m.mdl"));
+    QCOMPARE(SelectedRows(*desk.file1), QList<int>{row});
+    QCOMPARE(desk.file1->currentIndex().row(), row);
+    QCOMPARE(LastHeardOf(desk.file1, QAccessible::SelectionAdd), QStringLiteral("m.mdl"));
+    QCOMPARE(LastHeardOf(desk.file1, QAccessible::Focus), QStringLiteral("m.mdl"));
+    const QList<QAccessibleInterface*> selected = list->tableInterface()->selectedCells();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.front()->text(QAccessible::Name), QStringLiteral("m.mdl"));
+    QCOMPARE(list->indexOfChild(selected.front()), row);
+    for (int i = 0; i < list->childCount(); ++i)
+        QCOMPARE(list->child(i)->text(QAccessible::Name), desk.file1->text(i));
 }
 
 QTEST_MAIN(AccessibilityTest)

@@ -22,6 +22,21 @@ void Rename(const FolderTree& tree, const QByteArray& from, const QByteArray& to
     QVERIFY2(std::rename(tree.at(from).constData(), tree.at(to).constData()) == 0, from.constData());
 }
 
+// The rows of File1 drawn highlighted: those whose background, past the end of any name, is not the list's.
+QList<int> DrawnHighlighted(FileList& file1)
+{
+    const QImage drawn = file1.viewport()->grab().toImage();
+    const QColor base = file1.palette().color(QPalette::Base);
+    QList<int> rows;
+    for (int row = 0; row < file1.count(); ++row) {
+        const QRect box = RowRect(file1, row);
+        const QPoint beyondText(file1.viewport()->width() - 4, box.center().y());
+        if (drawn.pixelColor(beyondText * drawn.devicePixelRatio()) != base)
+            rows.append(row);
+    }
+    return rows;
+}
+
 // The rows of Dir1 below the open folder's.
 QStringList Subfolders(const DirList& dir1)
 {
@@ -42,6 +57,9 @@ private slots:
     void otherEntriesChangeAroundTheSelectedFile();
     void theSelectedFileGoes_data();
     void theSelectedFileGoes();
+    void theSelectedFileChangesUnderItsName_data();
+    void theSelectedFileChangesUnderItsName();
+    void theProgramsOwnWriteChangesNothingShown();
     void theOpenFolderReplacedIsReadAgain_data();
     void theOpenFolderReplacedIsReadAgain();
     void whereNoWatchCanBeHadTheFolderIsShownAsRead();
@@ -152,6 +170,102 @@ void FollowingTest::theSelectedFileGoes()
     QVERIFY(!desk.text1->isEnabled());
 }
 
+void FollowingTest::theSelectedFileChangesUnderItsName_data()
+{
+    QTest::addColumn<Step>("step");
+    QTest::addColumn<QString>("label4");
+    QTest::addColumn<bool>("sendWrites"); // else SEND writes nothing
+    QTest::addColumn<QStringList>("files");
+
+    const QStringList files{"a.mdl", "m.mdl"};
+    QTest::newRow("another model renamed over it")
+        << Step([](const FolderTree& tree) { Rename(tree, "a.mdl", "m.mdl"); }) << "1" << true << QStringList{"m.mdl"};
+    // A new file written beside it, then renamed over it.
+    QTest::newRow("saved as editors save") << Step([](const FolderTree& tree) {
+        tree.model("m.mdl.new", 12, 3333);
+        Rename(tree, "m.mdl.new", "m.mdl");
+    }) << "3333" << true << files;
+    QTest::newRow("another model moved in from elsewhere")
+        << Step([](const FolderTree& tree) { Rename(tree, "old/x.mdl", "m.mdl"); }) << "777" << true << files;
+    QTest::newRow("rewritten in place") << Step([](const FolderTree& tree) { tree.model("m.mdl", 12, 6); }) << "6"
+                                        << true << files;
+    QTest::newRow("rewritten in place without the marker")
+        << Step([](const FolderTree& tree) { tree.model("m.mdl", 7, 6); }) << "Not TAVO" << false << files;
+    // Both before the window hears of either: the name never leaves the list, and the highlight stays on it.
+    QTest::newRow("removed and made anew at once") << Step([](const FolderTree& tree) {
+        tree.remove("m.mdl");
+        tree.model("m.mdl", 12, 8);
+    }) << "8" << true << files;
+}
+
+// Another program puts other bytes or another file under the highlighted name: the highlight stays, Label4 and
+// the New box show what a click on the entry shows now, the text typed stays, and SEND writes the file whose
+// Distance is shown.
+void FollowingTest::theSelectedFileChangesUnderItsName()
+{
+    QFETCH(Step, step);
+    QFETCH(QString, label4);
+    QFETCH(bool, sendWrites);
+    QFETCH(QStringList, files);
+
+    FolderTree tree;
+    tree.model("a.mdl", 12, 1);
+    tree.model("m.mdl", 12, 2222);
+    tree.folder("old");
+    tree.model("old/x.mdl", 12, 777);
+    Desk desk(tree.root());
+    QVERIFY(desk.open());
+    QVERIFY(desk.click(QStringLiteral("m.mdl")));
+    QCOMPARE(desk.label4->text(), QStringLiteral("2222"));
+    QVERIFY(desk.type("42"));
+    QSignalSpy clicks(desk.file1, &FileList::Click);
+    QSignalSpy gone(desk.file1, &FileList::SelectionGone);
+
+    step(tree);
+    QTRY_COMPARE(desk.label4->text(), label4);
+    QCOMPARE(Names(*desk.file1), files);
+    QCOMPARE(desk.text1->isEnabled(), sendWrites);
+    QCOMPARE(desk.text1->text(), QStringLiteral("42"));
+    const int row = RowOf(*desk.file1, QStringLiteral("m.mdl"));
+    QCOMPARE(SelectedRows(*desk.file1), QList<int>{row});
+    QCOMPARE(DrawnHighlighted(*desk.file1), QList<int>{row});
+    QCOMPARE(desk.file1->fileName(), QByteArray("m.mdl"));
+    QCOMPARE(clicks.count(), 0);
+    QCOMPARE(gone.count(), 0);
+
+    const Snapshot before = Take(tree.root());
+    desk.send();
+    if (sendWrites) {
+        QCOMPARE(desk.label4->text(), QStringLiteral(" 42"));
+        QCOMPARE(Unexpected(before, Take(tree.root()), "m.mdl", 42), QString());
+    } else {
+        QCOMPARE(desk.label4->text(), QStringLiteral("Not sent"));
+        QCOMPARE(Unexpected(before, Take(tree.root())), QString());
+    }
+}
+
+// SEND's own write reaches the watch like any other: the file is still the one shown and holds what SEND wrote,
+// so the sent value stays shown as SEND showed it.
+void FollowingTest::theProgramsOwnWriteChangesNothingShown()
+{
+    FolderTree tree;
+    tree.model("m.mdl", 12, 2222);
+    Desk desk(tree.root());
+    QVERIFY(desk.open());
+    QVERIFY(desk.click(QStringLiteral("m.mdl")));
+    QSignalSpy changed(desk.file1, &FileList::SelectedFileChanged);
+    QVERIFY(desk.type("5000"));
+    desk.send();
+    QCOMPARE(desk.label4->text(), QStringLiteral(" 5000"));
+
+    QTRY_VERIFY(changed.count() > 0);
+    QCOMPARE(desk.label4->text(), QStringLiteral(" 5000"));
+    QVERIFY(desk.text1->isEnabled());
+    QCOMPARE(desk.text1->text(), QString());
+    QCOMPARE(SelectedRows(*desk.file1), QList<int>{0});
+    QCOMPARE(DrawnHighlighted(*desk.file1), QList<int>{0});
+}
+
 void FollowingTest::theOpenFolderReplacedIsReadAgain_data()
 {
     QTest::addColumn<bool>("replaced");      // else the open folder is only moved away
@@ -187,6 +301,7 @@ void FollowingTest::theOpenFolderReplacedIsReadAgain()
     Desk desk(tree.at("open"));
     QVERIFY(desk.open());
     QVERIFY(desk.click(QStringLiteral("m.mdl")));
+    QVERIFY(desk.type("42"));
     QSignalSpy clicks(desk.file1, &FileList::Click);
     QSignalSpy gone(desk.file1, &FileList::SelectionGone);
 
@@ -199,11 +314,17 @@ void FollowingTest::theOpenFolderReplacedIsReadAgain()
     QCOMPARE(desk.file1->path(), tree.at("open"));
     QCOMPARE(clicks.count(), 0);
     if (selectedThere) {
-        // The name is still there, so it stays selected; SEND writes the file now of that name.
+        // The name is still there, so it stays selected and shows the file now of that name, which SEND writes.
         QCOMPARE(gone.count(), 0);
         QCOMPARE(desk.file1->fileName(), QByteArray("m.mdl"));
         QCOMPARE(SelectedRows(*desk.file1), QList<int>{RowOf(*desk.file1, QStringLiteral("m.mdl"))});
         QCOMPARE(Bytes(desk.window.editor().modelPath()), tree.at("open/m.mdl"));
+        QTRY_COMPARE(desk.label4->text(), QStringLiteral("4444"));
+        QCOMPARE(desk.text1->text(), QStringLiteral("42"));
+        const Snapshot before = Take(tree.root());
+        desk.send();
+        QCOMPARE(desk.label4->text(), QStringLiteral(" 42"));
+        QCOMPARE(Unexpected(before, Take(tree.root()), "open/m.mdl", 42), QString());
     } else {
         QCOMPARE(gone.count(), 1);
         QVERIFY(SelectedRows(*desk.file1).isEmpty());
