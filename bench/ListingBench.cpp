@@ -131,15 +131,20 @@ void Floor_Subfolders(benchmark::State& state)
 
 void File1_SetPath(benchmark::State& state)
 {
-    FileList list;
+    // Over a folder of its own, as the window makes the list over its own: the folder read, then shown.
+    OpenFolder open;
+    open.openCurrent();
+    FileList list(nullptr, open);
     list.resize(185, 42);
     list.show();
     const QByteArray folder = QByteArray::fromStdString(fixture->files);
     const QByteArray other = QByteArray::fromStdString(fixture->empty);
     for (auto _ : state) {
+        open.open(fixture->files);
         list.setPath(folder);
         list.viewport()->repaint(); // lays out and draws the rows as on screen
         state.PauseTiming();
+        open.open(fixture->empty);
         list.setPath(other);
         state.ResumeTiming();
     }

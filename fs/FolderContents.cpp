@@ -152,4 +152,20 @@ void FolderContents::replace(FolderEntries entries)
     files_ = std::move(entries.files);
 }
 
+std::optional<std::size_t> RowAfter(std::size_t row, const std::vector<FolderContents::RowChange>& rows,
+                                    FolderContents::RowChange::List list)
+{
+    for (const FolderContents::RowChange& change : rows) {
+        if (change.list != list)
+            continue;
+        if (change.inserted && change.row <= row)
+            ++row;
+        else if (!change.inserted && change.row == row)
+            return std::nullopt;
+        else if (!change.inserted && change.row < row)
+            --row;
+    }
+    return row;
+}
+
 } // namespace fs

@@ -98,4 +98,8 @@ private:
     bool readAgain_ = false;   // asked for again while a read was under way
 };
 
+// Where the row `row` of `list` stands once `rows` came and went, in order; nowhere once one of them removed it.
+std::optional<std::size_t> RowAfter(std::size_t row, const std::vector<FolderContents::RowChange>& rows,
+                                    FolderContents::RowChange::List list);
+
 } // namespace fs

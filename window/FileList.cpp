@@ -11,30 +11,17 @@
 #include <algorithm>
 #include <string_view>
 
-FileList::FileList(QWidget* parent, OpenFolder* folder) : QListView(parent), given_(folder)
+FileList::FileList(QWidget* parent, OpenFolder& folder) : QListView(parent), folder_(folder), selection_(folder.files())
 {
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setModel(model_);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &FileList::selectionMoved);
-    if (given_ == nullptr) {
-        own_ = new OpenFolder(this);
-        follow(own_);
-        own_->openCurrent();
-        showFolder(own_);
-    } else {
-        follow(given_);
-        showFolder(given_);
-    }
-}
-
-void FileList::follow(OpenFolder* folder)
-{
-    connect(folder, &OpenFolder::namesReset, this, [this, folder] { namesReset(folder); });
-    connect(folder, &OpenFolder::rowsChanged, this,
-            [this, folder](const std::vector<fs::FolderContents::RowChange>& rows) { rowsChanged(folder, rows); });
-    connect(folder, &OpenFolder::filesWritten, this,
-            [this, folder](const std::vector<std::string>& names) { filesWritten(folder, names); });
+    connect(&folder, &OpenFolder::namesReset, this, &FileList::namesReset);
+    connect(&folder, &OpenFolder::rowsChanged, this, &FileList::rowsChanged);
+    connect(&folder, &OpenFolder::filesWritten, this, &FileList::filesWritten);
+    path_ = QByteArray::fromStdString(folder.path());
+    showFolder(true);
 }
 
 void FileList::setPath(const QByteArray& path)
@@ -42,72 +29,51 @@ void FileList::setPath(const QByteArray& path)
     const std::string folder =
         fs::FullPath(Bytes(path), path_.isEmpty() ? std::string(1, fs::Separator) : path_.toStdString());
     path_ = QByteArray::fromStdString(folder);
-    selected_.clear();
-    if (given_ != nullptr && given_->path() == folder) {
-        showFolder(given_);
-        return;
-    }
-    if (own_ == nullptr) {
-        own_ = new OpenFolder(this);
-        follow(own_);
-    }
-    showFolder(own_->open(folder) ? own_ : nullptr);
+    selection_.clear();
+    showFolder(folder_.path() == folder);
 }
 
-void FileList::showFolder(OpenFolder* folder)
+void FileList::showFolder(bool shown)
 {
     const QScopedValueRollback quiet(listing_, true);
-    shown_ = folder;
-    if (folder != nullptr)
-        path_ = QByteArray::fromStdString(folder->path());
-    model_->show({}, folder != nullptr ? &folder->files() : nullptr);
+    shown_ = shown;
+    model_->show({}, shown ? &folder_.files() : nullptr);
 }
 
 // The folder shown was read again, or another one was opened in it, which this list shows once its path is
 // set to it (the window sets it as the directory list changes).
-void FileList::namesReset(const OpenFolder* folder)
+void FileList::namesReset()
 {
-    if (folder != shown_)
+    if (!shown_)
         return;
-    if (Bytes(path_) != folder->path()) {
-        selected_.clear();
-        showFolder(nullptr);
+    if (Bytes(path_) != folder_.path()) {
+        selection_.clear();
+        showFolder(false);
         return;
     }
     {
         const QScopedValueRollback quiet(listing_, true);
-        model_->show({}, &folder->files());
+        model_->show({}, &folder_.files());
         keepSelection();
     }
     // What the read shows under the selected name may be another file than the one shown.
-    if (!selected_.empty())
+    if (selection_.name())
         emit SelectedFileChanged();
 }
 
 namespace {
 
-// Whether `row` of the file list is among those that go in `rows`, followed through the rows before it.
+// Whether `row` of the file list is among those that go in `rows`.
 bool RowGoes(int row, const std::vector<fs::FolderContents::RowChange>& rows)
 {
-    for (const fs::FolderContents::RowChange& change : rows) {
-        if (row < 0 || change.list != fs::FolderContents::RowChange::List::Files)
-            continue;
-        const auto at = static_cast<int>(change.row);
-        if (change.inserted && at <= row)
-            ++row;
-        else if (!change.inserted && at == row)
-            return true;
-        else if (!change.inserted && at < row)
-            --row;
-    }
-    return false;
+    return row >= 0 && !fs::RowAfter(static_cast<std::size_t>(row), rows, fs::FolderContents::RowChange::List::Files);
 }
 
 } // namespace
 
-void FileList::rowsChanged(const OpenFolder* folder, const std::vector<fs::FolderContents::RowChange>& rows)
+void FileList::rowsChanged(const std::vector<fs::FolderContents::RowChange>& rows)
 {
-    if (folder != shown_)
+    if (!shown_)
         return;
     const QScopedValueRollback quiet(listing_, true);
     // When the highlighted or the current row goes, the view moves both to a neighbour while it is told of the
@@ -120,28 +86,25 @@ void FileList::rowsChanged(const OpenFolder* folder, const std::vector<fs::Folde
     keepSelection();
 }
 
-void FileList::filesWritten(const OpenFolder* folder, const std::vector<std::string>& names)
+void FileList::filesWritten(const std::vector<std::string>& names)
 {
-    if (folder == shown_ && !selected_.empty() && std::find(names.begin(), names.end(), selected_) != names.end())
+    const std::optional<std::string>& selected = selection_.name();
+    if (shown_ && selected && std::find(names.begin(), names.end(), *selected) != names.end())
         emit SelectedFileChanged();
 }
 
-// The file selected stays selected wherever it now stands, with no Click: it is the file shown. A selection the
-// view moved to a row no one chose, or took off with its row, is put back on it.
+// The file selected stays selected wherever it now stands (fs::KeptSelection), with no Click: it is the file
+// shown. A selection the view moved to a row no one chose, or took off with its row, is put back on it.
 void FileList::keepSelection()
 {
-    if (selected_.empty()) {
+    const fs::KeptSelection::Place place = selection_.follow();
+    if (!place.row) {
         clearSelection();
+        if (place.gone)
+            emit SelectionGone();
         return;
     }
-    const fs::NameList::Place place = shown_->files().find(selected_);
-    if (!place.found) {
-        selected_.clear();
-        clearSelection();
-        emit SelectionGone();
-        return;
-    }
-    const int row = static_cast<int>(place.row);
+    const auto row = static_cast<int>(*place.row);
     if (selectedRow() != row)
         selectionModel()->setCurrentIndex(model_->index(row), QItemSelectionModel::ClearAndSelect);
 }
@@ -151,7 +114,7 @@ QByteArray FileList::fileName() const
     const int row = selectedRow();
     if (row < 0)
         return {};
-    const std::string_view name = shown_->files()[static_cast<std::size_t>(row)];
+    const std::string_view name = folder_.files()[static_cast<std::size_t>(row)];
     return QByteArray(name.data(), static_cast<qsizetype>(name.size()));
 }
 
@@ -162,7 +125,7 @@ void FileList::selectionMoved()
     const int row = selectedRow();
     if (row < 0)
         return;
-    selected_ = std::string(shown_->files()[static_cast<std::size_t>(row)]);
+    selection_.select(static_cast<std::size_t>(row));
     selectionMoved_ = true;
     emit Click();
 }
@@ -170,10 +133,10 @@ void FileList::selectionMoved()
 int FileList::selectedRow() const
 {
     const QModelIndexList selected = selectionModel()->selectedIndexes();
-    if (selected.isEmpty() || shown_ == nullptr)
+    if (selected.isEmpty() || !shown_)
         return -1;
     const int row = selected.front().row();
-    return row >= 0 && static_cast<std::size_t>(row) < shown_->files().size() && row < count() ? row : -1;
+    return row >= 0 && static_cast<std::size_t>(row) < folder_.files().size() && row < count() ? row : -1;
 }
 
 void FileList::mousePressEvent(QMouseEvent* event)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "FolderContents.h"
+#include "KeptSelection.h"
 #include "NameListModel.h"
 
 #include <QByteArray>
@@ -15,26 +16,24 @@ class FileList : public QListView
 {
     Q_OBJECT
 public:
-    // Shows `folder`, the folder the directory list opens, without reading it again; without one, reads the
-    // process's current folder into a folder of its own.
-    explicit FileList(QWidget* parent = nullptr, OpenFolder* folder = nullptr);
+    // Shows `folder`, the folder the directory list opens, without reading it again.
+    FileList(QWidget* parent, OpenFolder& folder);
 
     // The folder's full path as the file system names it. A root folder's path ends in "/", any other does
     // not.
     QByteArray path() const { return path_; }
 
     // Lists the folder at `path` (relative paths start at the listed folder) at once, with no entry selected,
-    // and raises no Click. Lists nothing when the folder cannot be read. The folder given at construction is
-    // shown as it stands, read once for both lists; any other is read into a folder of this list's own.
+    // and raises no Click: the open folder as it stands, read once for both lists. Lists nothing for any other
+    // folder, which the window never sets.
     void setPath(const QByteArray& path);
 
     // The selected entry's name as the file system gives it, empty when none is selected. Joined to path
     // (fs::Join) it is the listed file's own path, also for a name that is not UTF-8.
     QByteArray fileName() const;
 
-    // The number of entries and the text shown for each.
+    // The number of entries.
     int count() const { return model_->rowCount(); }
-    QString text(int row) const { return model_->index(row).data().toString(); }
 
 signals:
     // The user selected an entry with the mouse or the keyboard, by whatever gesture (a press, a drag, a
@@ -54,21 +53,19 @@ protected:
                                                          const QEvent* event = nullptr) const override;
 
 private:
-    void follow(OpenFolder* folder);
-    void showFolder(OpenFolder* folder);
-    void namesReset(const OpenFolder* folder);
-    void rowsChanged(const OpenFolder* folder, const std::vector<fs::FolderContents::RowChange>& rows);
-    void filesWritten(const OpenFolder* folder, const std::vector<std::string>& names);
+    void showFolder(bool shown);
+    void namesReset();
+    void rowsChanged(const std::vector<fs::FolderContents::RowChange>& rows);
+    void filesWritten(const std::vector<std::string>& names);
     void keepSelection();
     void selectionMoved();
     int selectedRow() const;
 
     NameListModel* const model_ = new NameListModel(this);
-    OpenFolder* given_ = nullptr; // the window's open folder, when this list was given one
-    OpenFolder* own_ = nullptr;   // read by this list, for a folder other than that one
-    OpenFolder* shown_ = nullptr; // one of the two, or none where the folder could not be read
+    const OpenFolder& folder_;
+    bool shown_ = false; // the list shows folder_: its path is the open folder's
     QByteArray path_;
-    std::string selected_;        // the name of the entry the user selected, kept through the folder's changes
+    fs::KeptSelection selection_; // the entry the user selected, kept through the folder's changes
     bool listing_ = false;        // the list itself is filling or selecting: no Click
     bool selectionMoved_ = false; // since the last mouse press began
 };

@@ -97,7 +97,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Custo
     openFolder_ = new OpenFolder(this);
     openFolder_->openCurrent();
     Dir1 = Place(new DirList(this, *openFolder_, Drive1->drives()), layout::Dir1);
-    File1 = Place(new FileList(this, openFolder_), layout::File1);
+    File1 = Place(new FileList(this, *openFolder_), layout::File1);
     Command1 = MakeButton(this, layout::Command1);
     Label3 = MakeLabel(this, layout::Label3);
     Label2 = MakeLabel(this, layout::Label2);

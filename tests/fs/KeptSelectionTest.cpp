@@ -1,6 +1,7 @@
 // The file list's selection kept by name through the open folder's changes: after each, the selected file is
 // found at its row wherever the changes moved it, or it is gone and none is selected.
 #include "KeptSelection.h"
+#include "FolderContents.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,24 @@ TEST(KeptSelection, NoneSelectedIsNowhereAndNeverGone)
     Erase(files, "a.mdl");
     EXPECT_FALSE(selection.follow().gone);
     EXPECT_FALSE(selection.name());
+}
+
+// A row followed through rows that came and went before, at and after it, in either list.
+TEST(RowAfter, MovesWithTheRowsBeforeItAndEndsWithItsOwn)
+{
+    using Row = fs::FolderContents::RowChange;
+    using List = Row::List;
+    EXPECT_EQ(fs::RowAfter(3, {}, List::Files), 3u);
+    EXPECT_EQ(fs::RowAfter(3, {{List::Files, true, 3}}, List::Files), 4u);
+    EXPECT_EQ(fs::RowAfter(3, {{List::Files, true, 4}}, List::Files), 3u);
+    EXPECT_EQ(fs::RowAfter(3, {{List::Files, false, 1}}, List::Files), 2u);
+    EXPECT_EQ(fs::RowAfter(3, {{List::Files, false, 5}}, List::Files), 3u);
+    EXPECT_EQ(fs::RowAfter(3, {{List::Files, false, 3}}, List::Files), std::nullopt);
+    // Each change as the row stood when it came: one before it, then the row itself at its new place.
+    EXPECT_EQ(fs::RowAfter(3, {{List::Files, true, 0}, {List::Files, false, 4}}, List::Files), std::nullopt);
+    EXPECT_EQ(fs::RowAfter(3, {{List::Files, false, 0}, {List::Files, false, 3}}, List::Files), 2u);
+    // The other list's rows move none of this one's.
+    EXPECT_EQ(fs::RowAfter(3, {{List::Folders, false, 3}, {List::Folders, true, 0}}, List::Files), 3u);
 }
 
 } // namespace

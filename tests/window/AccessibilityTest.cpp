@@ -329,8 +329,10 @@ void AccessibilityTest::theSelectedRowHeardIsTheHighlightedOneAfterTheFolderChan
     QCOMPARE(selected.size(), 1);
     QCOMPARE(selected.front()->text(QAccessible::Name), QStringLiteral("m.mdl"));
     QCOMPARE(list->indexOfChild(selected.front()), row);
+    const QStringList rows = Names(*desk.file1);
+    QCOMPARE(list->childCount(), rows.size());
     for (int i = 0; i < list->childCount(); ++i)
-        QCOMPARE(list->child(i)->text(QAccessible::Name), desk.file1->text(i));
+        QCOMPARE(list->child(i)->text(QAccessible::Name), rows[i]);
 }
 
 QTEST_MAIN(AccessibilityTest)
