@@ -15,6 +15,7 @@ void FileList::attach(HWND listBox, const FolderModel& model)
 {
     list_ = listBox;
     model_ = &model;
+    selection_.emplace(model.files());
     SetWindowSubclass(list_, &FileList::KeyProc, 0, 0);
     // The rows as high as a list box of texts makes them in the list's font.
     SendMessageW(list_, LB_SETITEMHEIGHT, 0, LineHeight(list_));
@@ -23,6 +24,7 @@ void FileList::attach(HWND listBox, const FolderModel& model)
 
 void FileList::showFolder()
 {
+    selection_->clear();
     SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
     setCount();
     SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
@@ -50,52 +52,42 @@ std::wstring FileList::rowText(int row) const
     return WideFromUtf8(model_->files()[static_cast<std::size_t>(row)]);
 }
 
+void FileList::selectionMoved()
+{
+    const LRESULT row = SendMessageW(list_, LB_GETCURSEL, 0, 0);
+    if (row >= 0 && static_cast<std::size_t>(row) < model_->files().size())
+        selection_->select(static_cast<std::size_t>(row));
+}
+
 void FileList::fileCame(std::size_t row)
 {
-    const auto selected = SendMessageW(list_, LB_GETCURSEL, 0, 0);
     SendMessageW(list_, LB_INSERTSTRING, row, 0);
-    // The selected file stays selected, one row further down when the new one came before it; no Click.
-    if (selected >= 0 && static_cast<std::size_t>(selected) >= row &&
-        SendMessageW(list_, LB_GETCURSEL, 0, 0) != selected + 1)
-        SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(selected + 1), 0);
 }
 
-bool FileList::fileWent(std::size_t row)
+void FileList::fileWent(std::size_t row)
 {
-    const auto selected = SendMessageW(list_, LB_GETCURSEL, 0, 0);
     SendMessageW(list_, LB_DELETESTRING, row, 0);
-    if (selected >= 0 && static_cast<std::size_t>(selected) == row) {
-        SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-        return true;
-    }
-    if (selected >= 0 && static_cast<std::size_t>(selected) > row &&
-        SendMessageW(list_, LB_GETCURSEL, 0, 0) != selected - 1)
-        SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(selected - 1), 0);
-    return false;
 }
 
-bool FileList::relist(const std::string& selected)
+fs::KeptSelection::Place FileList::keepSelection()
+{
+    const fs::KeptSelection::Place place = selection_->follow();
+    const auto row = place.row ? static_cast<LRESULT>(*place.row) : LB_ERR;
+    if (SendMessageW(list_, LB_GETCURSEL, 0, 0) != row)
+        SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+    return place;
+}
+
+fs::KeptSelection::Place FileList::relist()
 {
     const auto top = SendMessageW(list_, LB_GETTOPINDEX, 0, 0);
     SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
     setCount();
-    const fs::NameList::Place place = model_->files().find(selected);
-    const bool kept = !selected.empty() && place.found;
-    if (kept)
-        SendMessageW(list_, LB_SETCURSEL, place.row, 0);
+    const fs::KeptSelection::Place place = keepSelection();
     SendMessageW(list_, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
     SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list_, nullptr, TRUE);
-    return !selected.empty() && !kept;
-}
-
-bool FileList::reselect(const std::string& name)
-{
-    const fs::NameList::Place place = model_->files().find(name);
-    if (name.empty() || !place.found)
-        return false;
-    SendMessageW(list_, LB_SETCURSEL, place.row, 0);
-    return true;
+    return place;
 }
 
 void FileList::draw(const DRAWITEMSTRUCT& item) const

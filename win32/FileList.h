@@ -6,10 +6,12 @@
 #pragma once
 
 #include "FolderModel.h"
+#include "KeptSelection.h"
 
 #include <windows.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 class FileList
@@ -26,20 +28,22 @@ public:
     // Shows the model's files as they are now, with no entry selected, and raises no Click.
     void showFolder();
 
+    // The user selected the highlighted entry (LBN_SELCHANGE): it is kept through the folder's changes.
+    void selectionMoved();
+
     // The name of the selected entry as the file system gives it, empty when none is selected.
     std::string fileName() const;
     // The text row `row` shows, empty past the last row.
     std::wstring rowText(int row) const;
 
-    // The model's file `row` came or went. Gives true when the selected file is the one that went: the list
-    // then has none selected.
+    // The model's file `row` came or went.
     void fileCame(std::size_t row);
-    bool fileWent(std::size_t row);
-    // The model was read afresh, and the file `selected` (empty: none) was selected before. Shows every file
-    // again with that one selected where it still is; gives true when it is gone.
-    bool relist(const std::string& selected);
-    // Selects the file `name` again, raising no Click, after it went and came back; false where it is not listed.
-    bool reselect(const std::string& name);
+    void fileWent(std::size_t row);
+    // Once the files came and went: the selected file selected where it now stands (fs::KeptSelection), raising
+    // no Click, or none where it is gone.
+    fs::KeptSelection::Place keepSelection();
+    // The model was read afresh: every file is shown again, the selected file kept as keepSelection keeps it.
+    fs::KeptSelection::Place relist();
 
     // The window passes on WM_DRAWITEM for the list.
     void draw(const DRAWITEMSTRUCT& item) const;
@@ -50,4 +54,5 @@ private:
 
     HWND list_ = nullptr;
     const FolderModel* model_ = nullptr;
+    std::optional<fs::KeptSelection> selection_;
 };

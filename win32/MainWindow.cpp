@@ -308,8 +308,10 @@ void MainWindow::onCommand(int id, unsigned code)
             Dir1_GotFocus();
         break;
     case ControlId::File1:
-        if (code == LBN_SELCHANGE)
+        if (code == LBN_SELCHANGE) {
+            File1.selectionMoved();
             File1_Click();
+        }
         break;
     case ControlId::Text1:
         if (code == EN_CHANGE)

@@ -19,35 +19,30 @@ void MainWindow::FolderWatch_Signalled()
 {
     if (ended_)
         return;
-    const std::string selected = File1.fileName();
-    bool selectionGone = false;
     for (const fs::FolderContents::RowChange& change : Folder.takeChanges()) {
         using List = fs::FolderContents::RowChange::List;
         if (change.list == List::Folders)
             change.inserted ? Dir1.subfolderCame(change.row) : Dir1.subfolderWent(change.row);
-        else if (change.inserted)
-            File1.fileCame(change.row);
         else
-            selectionGone = File1.fileWent(change.row) || selectionGone;
+            change.inserted ? File1.fileCame(change.row) : File1.fileWent(change.row);
     }
-    if (selectionGone && File1.reselect(selected))
-        selectionGone = false;
-    if (selectionGone)
+    const fs::KeptSelection::Place selected = File1.keepSelection();
+    if (selected.gone)
         Show(editor_.File1_SelectionGone());
-    else if (!selected.empty() && Folder.written(selected))
+    else if (selected.row && Folder.written(File1.fileName()))
         File1_SelectedFileChanged();
 }
 
 // The watch lost count and the folder was read again: both lists show the fresh read.
 void MainWindow::FolderWatch_Reread()
 {
-    const std::string selected = File1.fileName();
     if (!Folder.takeReread())
         return;
     Dir1.relist();
-    if (File1.relist(selected))
+    const fs::KeptSelection::Place selected = File1.relist();
+    if (selected.gone)
         Show(editor_.File1_SelectionGone());
-    else if (!selected.empty())
+    else if (selected.row)
         File1_SelectedFileChanged(); // what the read shows under the name may be another file
 }
 
