@@ -46,7 +46,7 @@ private slots:
 void FrameTest::asksForATitleAndNoButtonsByFunctionsAndDecorations()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        QSKIP("the frame hints are X11's; see window.FrameTest.x11");
+        QSKIP("the frame hints are X11's: run on X11, as window.FrameTest.x11 runs it");
     MainWindow window;
     QVERIFY(ShowActive(window));
     const std::vector<std::uint32_t> hints = MotifHints(window);
