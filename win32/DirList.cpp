@@ -2,25 +2,37 @@
 
 #include "ControlIds.h"
 #include "Path.h"
+#include "ScreenDpi.h"
 #include "WideText.h"
 #include "WindowFont.h"
 
 #include <algorithm>
 #include <commctrl.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 namespace {
 
-// The shell's small folder picture; where the shell has no stock icon for it (Wine's has none), the same
-// picture from the shell's own file, where it is icon 3 (closed) or 4 (open).
-HICON StockIcon(SHSTOCKICONID id, int shellIndex)
+// The shell's folder picture at `size` pixels; where the shell has no stock icon for it (Wine's has none), the
+// same picture from the shell's own file, where it is icon 3 (closed) or 4 (open). At the system's small icon
+// size the shell hands out its own small picture; at any other, the picture of that size is drawn from the
+// icon's file, since a small one stretched would blur.
+HICON StockIcon(SHSTOCKICONID id, int shellIndex, int size)
 {
     SHSTOCKICONINFO info{};
     info.cbSize = sizeof info;
-    if (SUCCEEDED(SHGetStockIconInfo(id, SHGSI_ICON | SHGSI_SMALLICON, &info)) && info.hIcon != nullptr)
-        return info.hIcon;
     HICON icon = nullptr;
-    return ExtractIconExW(L"shell32.dll", shellIndex, nullptr, &icon, 1) == 1 ? icon : nullptr;
+    if (size == GetSystemMetrics(SM_CXSMICON)) {
+        if (SUCCEEDED(SHGetStockIconInfo(id, SHGSI_ICON | SHGSI_SMALLICON, &info)) && info.hIcon != nullptr)
+            return info.hIcon;
+        return ExtractIconExW(L"shell32.dll", shellIndex, nullptr, &icon, 1) == 1 ? icon : nullptr;
+    }
+    const bool located = SUCCEEDED(SHGetStockIconInfo(id, SHGSI_ICONLOCATION, &info));
+    const auto pixels = static_cast<UINT>(size);
+    if (SHDefExtractIconW(located ? info.szPath : L"shell32.dll", located ? info.iIcon : shellIndex, 0, &icon, nullptr,
+                          pixels) != S_OK)
+        return nullptr;
+    return icon;
 }
 
 } // namespace
@@ -29,26 +41,39 @@ DirList::~DirList()
 {
     if (list_ != nullptr)
         RemoveWindowSubclass(list_, &DirList::KeyProc, 0);
+    destroyIcons();
+}
+
+void DirList::destroyIcons()
+{
     for (HICON icon : {openIcon_, closedIcon_})
         if (icon != nullptr)
             DestroyIcon(icon);
+    openIcon_ = closedIcon_ = nullptr;
 }
 
-void DirList::attach(HWND listBox, FolderModel& model, const std::wstring& folder)
+void DirList::attach(HWND listBox, FolderModel& model, const std::wstring& folder, int dpi)
 {
     list_ = listBox;
     model_ = &model;
-    // Fetched once: the shell looks them up in its image lists.
-    openIcon_ = StockIcon(SIID_FOLDEROPEN, 4);
-    closedIcon_ = StockIcon(SIID_FOLDER, 3);
     SetWindowSubclass(list_, &DirList::KeyProc, 0, reinterpret_cast<DWORD_PTR>(this));
-
-    const int height = std::max<int>(LineHeight(list_), GetSystemMetrics(SM_CYSMICON)) + 2;
-    SendMessageW(list_, LB_SETITEMHEIGHT, 0, height);
+    fitTo(dpi);
 
     const std::string full = fs::FullPath(Utf8FromWide(folder), fs::CurrentFolder());
     if (!openFolder(full))
         openFolder(full.substr(0, fs::RootLength(full)));
+}
+
+void DirList::fitTo(int dpi)
+{
+    // Fetched once for each resolution: the shell looks them up in its image lists.
+    destroyIcons();
+    iconSize_ = SmallIconSize(dpi);
+    openIcon_ = StockIcon(SIID_FOLDEROPEN, 4, iconSize_);
+    closedIcon_ = StockIcon(SIID_FOLDER, 3, iconSize_);
+
+    const int height = std::max<int>(LineHeight(list_), iconSize_) + 2;
+    SendMessageW(list_, LB_SETITEMHEIGHT, 0, height);
 }
 
 bool DirList::setPath(const std::wstring& path)
@@ -171,7 +196,7 @@ void DirList::draw(const DRAWITEMSTRUCT& item) const
     FillRect(item.hDC, &item.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
 
     const int height = item.rcItem.bottom - item.rcItem.top;
-    const int icon = GetSystemMetrics(SM_CXSMICON);
+    const int icon = iconSize_;
     const bool open = row <= openRowIndex();
     const int level = open ? row : openRowIndex() + 1;
     int x = item.rcItem.left + 2 + level * icon * 2 / 3;

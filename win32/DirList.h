@@ -25,8 +25,12 @@ public:
     ~DirList();
 
     // Takes over `listBox` (LBS_OWNERDRAWFIXED | LBS_NODATA | LBS_NOTIFY), shows `model`, and opens `folder`, or
-    // the root of its drive when it cannot be read. Raises no Change.
-    void attach(HWND listBox, FolderModel& model, const std::wstring& folder);
+    // the root of its drive when it cannot be read. Raises no Change. Its rows are fitted to `dpi` (fitTo).
+    void attach(HWND listBox, FolderModel& model, const std::wstring& folder, int dpi);
+
+    // Draws the folder pictures at their size for `dpi` and makes the rows as high as they and the list's font
+    // (set before) need.
+    void fitTo(int dpi);
 
     // The open folder's full path. A root folder's path ends in "\", any other does not.
     const std::wstring& path() const { return path_; }
@@ -54,6 +58,7 @@ public:
 private:
     bool openFolder(const std::string& folder);
     void showRows(int highlighted);
+    void destroyIcons();
     int openRowIndex() const { return static_cast<int>(steps_.size()) - 1; }
     std::string rowPath(int row) const;
     static LRESULT CALLBACK KeyProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self);
@@ -64,4 +69,5 @@ private:
     std::vector<fs::PathStep> steps_; // each row up to the open folder's, in the model's path
     HICON openIcon_ = nullptr;
     HICON closedIcon_ = nullptr;
+    int iconSize_ = 0; // the pictures' side in pixels
 };

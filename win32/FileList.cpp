@@ -16,9 +16,13 @@ void FileList::attach(HWND listBox, const FolderModel& model)
     list_ = listBox;
     model_ = &model;
     SetWindowSubclass(list_, &FileList::KeyProc, 0, 0);
-    // The rows as high as a list box of texts makes them in the list's font.
-    SendMessageW(list_, LB_SETITEMHEIGHT, 0, LineHeight(list_));
+    fitRows();
     showFolder();
+}
+
+void FileList::fitRows()
+{
+    SendMessageW(list_, LB_SETITEMHEIGHT, 0, LineHeight(list_));
 }
 
 void FileList::showFolder()

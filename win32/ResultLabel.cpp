@@ -1,5 +1,6 @@
 #include "ResultLabel.h"
 
+#include "WideText.h"
 #include "WindowFont.h"
 
 namespace {
@@ -30,6 +31,17 @@ void ResultLabel::attach(HWND label)
     SendMessageW(label_, WM_SETFONT, reinterpret_cast<WPARAM>(ownFont_), FALSE);
 }
 
+void ResultLabel::setDpi(int dpiY)
+{
+    dpiY_ = dpiY;
+    HFONT previous = ownFont_;
+    ownFont_ = CreateWindowFont(points_, dpiY_);
+    // The text stays as it is, so nothing is announced.
+    fit(WideControlText(label_));
+    InvalidateRect(label_, nullptr, TRUE);
+    DeleteObject(previous);
+}
+
 bool ResultLabel::fitsOneLine(const std::wstring& text, HFONT font) const
 {
     RECT box{};
@@ -45,6 +57,16 @@ bool ResultLabel::fitsOneLine(const std::wstring& text, HFONT font) const
 
 void ResultLabel::setText(const std::wstring& text)
 {
+    fit(text);
+    SetWindowTextW(label_, text.c_str());
+    // The system announces the window's new text; a screen reader reads the result from the label's client
+    // object, whose name is that text, so the change is told of that object too.
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, label_, OBJID_CLIENT, CHILDID_SELF);
+    InvalidateRect(label_, nullptr, TRUE);
+}
+
+void ResultLabel::fit(const std::wstring& text)
+{
     constexpr double Step = 0.25;
     HFONT font = ownFont_;
     HFONT fitted = nullptr;
@@ -58,11 +80,6 @@ void ResultLabel::setText(const std::wstring& text)
         }
     }
     SendMessageW(label_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    SetWindowTextW(label_, text.c_str());
-    // The system announces the window's new text; a screen reader reads the result from the label's client
-    // object, whose name is that text, so the change is told of that object too.
-    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, label_, OBJID_CLIENT, CHILDID_SELF);
-    InvalidateRect(label_, nullptr, TRUE);
     if (fittedFont_ != nullptr)
         DeleteObject(fittedFont_);
     fittedFont_ = fitted;
