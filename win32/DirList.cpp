@@ -144,18 +144,22 @@ void DirList::subfolderWent(std::size_t subfolder)
         MoveHighlight(list_, highlighted, row, -1);
 }
 
-void DirList::relist()
+std::string DirList::highlightedSubfolder() const
 {
     const auto highlighted = static_cast<int>(SendMessageW(list_, LB_GETCURSEL, 0, 0));
-    int keep = openRowIndex();
-    if (highlighted > openRowIndex()) {
-        // The highlighted subfolder by its name, wherever the fresh read puts it.
-        const std::string name = Utf8FromWide(rowText(highlighted));
-        const fs::NameList::Place place = model_->folders().find(name);
+    return highlighted > openRowIndex() ? Utf8FromWide(rowText(highlighted)) : std::string();
+}
+
+void DirList::relist(const std::string& highlighted)
+{
+    const auto row = static_cast<int>(SendMessageW(list_, LB_GETCURSEL, 0, 0));
+    // The highlighted subfolder by its name, wherever the fresh read puts it; a row on the way to the open
+    // folder stays where it is.
+    int keep = row >= 0 && row <= openRowIndex() ? row : openRowIndex();
+    if (!highlighted.empty()) {
+        const fs::NameList::Place place = model_->folders().find(highlighted);
         if (place.found)
             keep = openRowIndex() + 1 + static_cast<int>(place.row);
-    } else if (highlighted >= 0) {
-        keep = highlighted;
     }
     const auto top = SendMessageW(list_, LB_GETTOPINDEX, 0, 0);
     showRows(keep);
