@@ -57,7 +57,8 @@ Shown ModelEditor::Command2_Click()
         shown_ = {std::string(NotTavo), false};
         return shown_;
     }
-    if (written.failure == model::FileFailure::Replaced || written.failure == model::FileFailure::ChangedWhileWritten) {
+    if (written.failure == model::FileFailure::Replaced || written.failure == model::FileFailure::Gone ||
+        written.failure == model::FileFailure::ChangedWhileWritten) {
         // What the user saw is no longer what the file holds: nothing more is sent until it is clicked again.
         ModelAccepted = false;
         shown_ = {std::string(NotAsShown), false};

@@ -92,8 +92,12 @@ InspectResult InspectModel(const std::string& path)
 WriteResult WriteDistance(const std::string& path, const FileIdentity& inspected, std::int32_t distance)
 {
     auto opened = SystemFile::Open(path, Access::ReadWrite);
-    if (auto* failure = std::get_if<FileFailure>(&opened))
+    if (auto* failure = std::get_if<FileFailure>(&opened)) {
+        // The path led to the inspected regular file; leading to none now, it no longer leads to that one.
+        if (*failure == FileFailure::NotFound || *failure == FileFailure::NotRegularFile)
+            return WriteResult{FileFailure::Gone};
         return WriteResult{*failure};
+    }
     const auto& file = std::get<SystemFile>(opened);
     // Checked on the open file, so that what is written is the file that was inspected, whatever the path
     // leads to by now.

@@ -23,6 +23,10 @@ enum class FileFailure
     // WriteDistance only: nothing was written, as the path now leads to another file than the one inspected
     // (one renamed or copied into its place, a folder mounted over or unmounted from under it).
     Replaced,
+    // WriteDistance only: nothing was written, as the path no longer leads to a regular file: nothing is there
+    // (the file was deleted or renamed away, or a link there leads nowhere), or a folder, FIFO, device or
+    // socket is, or a link to one.
+    Gone,
     // WriteDistance only: nothing was written, as the file no longer carries the kind marker.
     NotTavo,
     // WriteDistance only: another program changed the file while it was written (its marker or its length is
@@ -67,7 +71,8 @@ InspectResult InspectModel(const std::string& path);
 // Writes `distance` as the four bytes at 4264 of the existing regular file at `path`, and nothing else, but
 // only into the file `inspected` names and only while it still carries the kind marker. Both are checked
 // through the descriptor (the handle, on Windows) that writes: another file put at the path since the
-// inspection gets Replaced, a file that lost the marker NotTavo, and neither is written. A shorter file
+// inspection gets Replaced, a file that lost the marker NotTavo, and neither is written; a path that no
+// longer leads to a regular file gets Gone. A shorter file
 // grows to 4268 bytes. Success is reported only once the bytes have reached the device and the file, read
 // again through the same descriptor, still carries the marker and has the length the write left. When the
 // write stops partway or the flush fails, the four old bytes are written back and a file that grew is cut

@@ -7,6 +7,10 @@
 
 #ifdef _WIN32
 #include "WidePath.h"
+
+#include <windows.h>
+#else
+#include <sys/stat.h>
 #endif
 
 #include <gtest/gtest.h>
@@ -62,24 +66,46 @@ public:
     ~Folder()
     {
         std::error_code ignored;
+#ifdef _WIN32
+        // A read-only file cannot be removed.
+        for (const auto& entry : fs::directory_iterator(path_, ignored))
+            SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
+#endif
         fs::remove_all(path_, ignored);
     }
     Folder(const Folder&) = delete;
     Folder& operator=(const Folder&) = delete;
 
-    fs::path at(const char* name) const { return path_ / name; }
-    std::string text() const { return PathText(path_); }
-    std::string text(const char* name) const { return PathText(at(name)); }
+    fs::path at(const char* name) const
+    {
+        return path_ / name;
+    }
+    std::string text() const
+    {
+        return PathText(path_);
+    }
+    std::string text(const char* name) const
+    {
+        return PathText(at(name));
+    }
     void model(const char* name, std::int32_t marker, std::int32_t distance) const
     {
         samples::WriteSampleModel(at(name), marker, distance, 8192);
     }
-    // Every file's bytes, by name.
+    // Every file's bytes, by name; what is not a regular file by its kind (a FIFO is never opened).
     std::vector<std::pair<std::string, Bytes>> bytes() const
     {
         std::vector<std::pair<std::string, Bytes>> all;
-        for (const auto& entry : fs::directory_iterator(path_))
-            all.emplace_back(entry.path().filename().string(), ReadAll(entry.path()));
+        for (const auto& entry : fs::directory_iterator(path_)) {
+            const fs::file_type type = entry.symlink_status().type();
+            Bytes kind{static_cast<std::uint8_t>(type)};
+            if (type == fs::file_type::symlink) {
+                const std::string target = fs::read_symlink(entry.path()).string();
+                kind.insert(kind.end(), target.begin(), target.end());
+            }
+            all.emplace_back(entry.path().filename().string(),
+                             type == fs::file_type::regular ? ReadAll(entry.path()) : kind);
+        }
         std::sort(all.begin(), all.end());
         return all;
     }
@@ -445,8 +471,42 @@ const FoundRow FoundRows[] = {
          fs::rename(folder.at("new.bin"), folder.at("a.mdl"));
      },
      Showing("Not as shown", false), false},
-    // Nothing at the path: nothing is made there, and the New box keeps its text for another try.
-    {"FileGone", [](const Folder& folder) { fs::remove(folder.at("a.mdl")); }, Showing("Write failed", true), true},
+    // A path that no longer leads to a regular file no longer leads to the file shown: nothing is made or
+    // written there.
+    {"FileGone", [](const Folder& folder) { fs::remove(folder.at("a.mdl")); }, Showing("Not as shown", false), false},
+    {"FileRenamedAway", [](const Folder& folder) { fs::rename(folder.at("a.mdl"), folder.at("a.old")); },
+     Showing("Not as shown", false), false},
+    {"FolderInItsPlace",
+     [](const Folder& folder) {
+         fs::remove(folder.at("a.mdl"));
+         fs::create_directory(folder.at("a.mdl"));
+     },
+     Showing("Not as shown", false), false},
+#ifdef _WIN32
+    // The file system refusing the write into the file shown: the New box keeps its text for another try.
+    {"FileMadeReadOnly",
+     [](const Folder& folder) { SetFileAttributesW(folder.at("a.mdl").c_str(), FILE_ATTRIBUTE_READONLY); },
+     Showing("Write failed", true), true},
+#else
+    {"FifoInItsPlace",
+     [](const Folder& folder) {
+         fs::remove(folder.at("a.mdl"));
+         ASSERT_EQ(::mkfifo(folder.at("a.mdl").c_str(), 0600), 0);
+     },
+     Showing("Not as shown", false), false},
+    {"DanglingLinkInItsPlace",
+     [](const Folder& folder) {
+         fs::rename(folder.at("a.mdl"), folder.at("a.old"));
+         fs::create_symlink(folder.at("missing.mdl"), folder.at("a.mdl"));
+     },
+     Showing("Not as shown", false), false},
+    {"LinkToADeviceInItsPlace",
+     [](const Folder& folder) {
+         fs::rename(folder.at("a.mdl"), folder.at("a.old"));
+         fs::create_symlink("/dev/null", folder.at("a.mdl"));
+     },
+     Showing("Not as shown", false), false},
+#endif
 };
 
 TEST_P(SendFinds, WritesOnlyTheFileItsClickShowed)

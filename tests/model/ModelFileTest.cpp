@@ -239,8 +239,10 @@ TEST_P(UnusableFileTest, BothCallsFailAndNothingChanges)
         return;
 
     EXPECT_TRUE(IsFailure(Inspect(path), row.failure));
-    // No identity: each of these fails as it is opened, before any could be compared.
-    EXPECT_TRUE(IsFailure(Write(path, model::FileIdentity{}, 5000), row.failure));
+    // No identity: each of these fails as it is opened, before any could be compared. A path that leads to no
+    // regular file cannot lead to the one inspected, and the write says so; a refusal is the file system's.
+    const bool leadsToNone = row.failure == FileFailure::NotFound || row.failure == FileFailure::NotRegularFile;
+    EXPECT_TRUE(IsFailure(Write(path, model::FileIdentity{}, 5000), leadsToNone ? FileFailure::Gone : row.failure));
 
     if (row.unchanged)
         row.unchanged(*this);
