@@ -35,15 +35,16 @@ enum class FileFailure
     ChangedWhileWritten,
 };
 
-// Which file a path led to when it was opened. No two files that exist at the same time share one; a file
-// rewritten in place keeps its own. On Linux the device, the inode and the birth time (where the file system
-// keeps one; without it a file made anew in place of a deleted one can look the same); on Windows the volume
-// serial number and the file index.
+// Which file a path led to when it was opened. No two files that exist at the same time share one, and a file
+// made anew in place of a deleted one, which may be given the deleted one's number, is told from it by its
+// creation time: on Linux the device, the inode and the birth time, where the file system keeps one; on
+// Windows the volume serial number, the file index and the creation time. A file rewritten in place keeps
+// its own, except where the system gives its last write as its creation time (Wine on a Linux file system).
 struct FileIdentity
 {
     std::uint64_t volume = 0;
     std::uint64_t index = 0;
-    std::uint64_t born = 0; // nanoseconds since 1970; 0 where it is not known
+    std::uint64_t born = 0; // the creation time, nanoseconds since 1970; 0 where it is not known
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
@@ -59,6 +60,10 @@ using InspectResult = std::variant<InspectedModel, FileFailure>;
 struct WriteResult
 {
     std::optional<FileFailure> failure; // empty on success
+    // The file written, as it stands after this call, for a further write into it: its creation time moves
+    // with every write where the system gives the last write as the creation time. Empty when no file was
+    // opened, or another than the one inspected was.
+    std::optional<FileIdentity> file;
     bool Succeeded() const { return !failure.has_value(); }
 };
 

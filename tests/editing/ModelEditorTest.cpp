@@ -6,6 +6,7 @@
 #include "SampleModels.h"
 
 #ifdef _WIN32
+#include "CreationTime.h"
 #include "WidePath.h"
 
 #include <windows.h>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +26,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -448,7 +451,19 @@ struct FoundRow
     void (*change)(const Folder& folder); // what happens to a.mdl between its click and SEND
     Shown shown;
     bool accepted;
+    // a.mdl is rewritten in place: where the system gives the last write as the creation time (Wine on a Linux
+    // file system), that is another file, and SEND shows "Not as shown" instead.
+    bool inPlace = false;
 };
+
+bool RewriteMakesAnotherFile([[maybe_unused]] const Folder& folder)
+{
+#ifdef _WIN32
+    return creationtime::FollowsWrites(folder.at("."));
+#else
+    return false;
+#endif
+}
 
 void PrintTo(const FoundRow& row, std::ostream* out)
 {
@@ -462,9 +477,16 @@ class SendFinds : public testing::TestWithParam<FoundRow>
 const FoundRow FoundRows[] = {
     // Another program's write in place keeps the file: SEND writes into it.
     {"SameFileRewrittenInPlace", [](const Folder& folder) { folder.model("a.mdl", 12, 1); }, Showing(" 77", true, true),
-     true},
+     true, true},
     {"SameFileWithoutTheMarker", [](const Folder& folder) { folder.model("a.mdl", 7, 1); }, Showing("Not TAVO", false),
-     false},
+     false, true},
+    // Made anew at once, the new file may have the old one's number; its creation time tells it from the old.
+    {"DeletedAndMadeAnew",
+     [](const Folder& folder) {
+         fs::remove(folder.at("a.mdl"));
+         folder.model("a.mdl", 12, 1);
+     },
+     Showing("Not as shown", false), false},
     {"AnotherModelRenamedOverIt",
      [](const Folder& folder) {
          folder.model("new.bin", 12, 1);
@@ -513,22 +535,27 @@ TEST_P(SendFinds, WritesOnlyTheFileItsClickShowed)
 {
     const FoundRow& row = GetParam();
     Folder folder;
+    const bool another = row.inPlace && RewriteMakesAnotherFile(folder);
+    const Shown shown = another ? Showing("Not as shown", false) : row.shown;
     ModelEditor editor;
     editor.File1_Click(folder.text(), "a.mdl");
     editor.Text1_Change("77");
+    // Past the tick of the file's time stamps, which are a few milliseconds long: what the change writes gets
+    // time stamps of its own, as it would a while after the click.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
     row.change(folder);
     auto expected = folder.bytes();
 
-    EXPECT_EQ(editor.Command2_Click(), row.shown);
-    EXPECT_EQ(editor.modelAccepted(), row.accepted);
+    EXPECT_EQ(editor.Command2_Click(), shown);
+    EXPECT_EQ(editor.modelAccepted(), row.accepted && !another);
     EXPECT_EQ(editor.newDistance(), Distance(77));
-    if (row.shown.text1Emptied)
+    if (shown.text1Emptied)
         for (auto& [name, bytes] : expected)
             if (name == "a.mdl")
                 bytes = samples::SampleBytes(12, 77, 8192);
     EXPECT_EQ(folder.bytes(), expected);
     // Not accepted any more: nothing is sent until a file is clicked again.
-    if (!row.accepted) {
+    if (!editor.modelAccepted()) {
         EXPECT_EQ(editor.Command2_Click(), Showing("Not sent", false));
     }
 }
