@@ -1,8 +1,8 @@
 // What File1 and Dir1 of the real Windows window show on screen while the open folder changes, read back from
 // the window's own pixels: after rows come or go above, within and below the visible part of a list, after a
 // burst and after the folder is read again, every row's place shows the row that a click there finds, drawn
-// as the list draws that row (highlighted when it is the selected one, blank past the last row), and a click
-// on the row drawn with a name takes that name.
+// as the list draws that row (highlighted, and with the focus rectangle while the list has the focus, when it
+// is the selected one; blank past the last row), and a click on the row drawn with a name takes that name.
 #include "Desk.h"
 
 #include "ControlIds.h"
@@ -128,13 +128,16 @@ Pixels Drawn(HWND list, int row, UINT state, const RECT& box)
     return canvas.pixels(box.bottom - box.top);
 }
 
-// The state the list gives `row` when it draws it now.
+// The state `row` is to be drawn in now: selected when it is the selected row, and with the focus rectangle
+// while the list has the focus and the row is the selected one, or where the caret is when none is selected.
 UINT StateOf(HWND list, int row)
 {
+    const auto selected = static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0));
+    const auto focused = selected >= 0 ? selected : static_cast<int>(SendMessageW(list, LB_GETCARETINDEX, 0, 0));
     UINT state = 0;
-    if (row >= 0 && SendMessageW(list, LB_GETCURSEL, 0, 0) == row)
+    if (row >= 0 && row == selected)
         state |= ODS_SELECTED;
-    if (row >= 0 && GetFocus() == list && SendMessageW(list, LB_GETCARETINDEX, 0, 0) == row)
+    if (row >= 0 && GetFocus() == list && row == focused)
         state |= ODS_FOCUS;
     return state;
 }
