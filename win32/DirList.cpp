@@ -1,6 +1,7 @@
 #include "DirList.h"
 
 #include "ControlIds.h"
+#include "ListRedraw.h"
 #include "Path.h"
 #include "ScreenDpi.h"
 #include "WideText.h"
@@ -108,12 +109,11 @@ bool DirList::openFolder(const std::string& folder)
 // Every row anew, with `highlighted` highlighted: the list box learns only how many rows there are.
 void DirList::showRows(int highlighted)
 {
-    SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
-    SendMessageW(list_, LB_RESETCONTENT, 0, 0);
-    SendMessageW(list_, LB_SETCOUNT, static_cast<WPARAM>(openRowIndex() + 1) + model_->folders().size(), 0);
-    SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(highlighted), 0);
-    SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(list_, nullptr, TRUE);
+    ChangeRows(list_, [this, highlighted] {
+        SendMessageW(list_, LB_RESETCONTENT, 0, 0);
+        SendMessageW(list_, LB_SETCOUNT, static_cast<WPARAM>(openRowIndex() + 1) + model_->folders().size(), 0);
+        SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(highlighted), 0);
+    });
 }
 
 std::wstring DirList::rowText(int row) const
@@ -152,35 +152,43 @@ void MoveHighlight(HWND list, int highlighted, int row, int step)
 void DirList::subfolderCame(std::size_t subfolder)
 {
     const int row = openRowIndex() + 1 + static_cast<int>(subfolder);
-    const auto highlighted = static_cast<int>(SendMessageW(list_, LB_GETCURSEL, 0, 0));
-    SendMessageW(list_, LB_INSERTSTRING, static_cast<WPARAM>(row), 0);
-    MoveHighlight(list_, highlighted, row, +1);
+    ChangeRows(list_, [this, row] {
+        const auto highlighted = static_cast<int>(SendMessageW(list_, LB_GETCURSEL, 0, 0));
+        SendMessageW(list_, LB_INSERTSTRING, static_cast<WPARAM>(row), 0);
+        MoveHighlight(list_, highlighted, row, +1);
+    });
 }
 
 void DirList::subfolderWent(std::size_t subfolder)
 {
     const int row = openRowIndex() + 1 + static_cast<int>(subfolder);
-    const auto highlighted = static_cast<int>(SendMessageW(list_, LB_GETCURSEL, 0, 0));
-    SendMessageW(list_, LB_DELETESTRING, static_cast<WPARAM>(row), 0);
-    // A highlighted subfolder that went leaves the highlight on the open folder, where opening put it.
-    if (highlighted == row)
-        SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(openRowIndex()), 0);
-    else
-        MoveHighlight(list_, highlighted, row, -1);
+    ChangeRows(list_, [this, row] {
+        const auto highlighted = static_cast<int>(SendMessageW(list_, LB_GETCURSEL, 0, 0));
+        SendMessageW(list_, LB_DELETESTRING, static_cast<WPARAM>(row), 0);
+        // A highlighted subfolder that went leaves the highlight on the open folder, where opening put it.
+        if (highlighted == row)
+            SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(openRowIndex()), 0);
+        else
+            MoveHighlight(list_, highlighted, row, -1);
+    });
 }
 
-void DirList::relist()
+std::string DirList::highlightedSubfolder() const
 {
     const auto highlighted = static_cast<int>(SendMessageW(list_, LB_GETCURSEL, 0, 0));
-    int keep = openRowIndex();
-    if (highlighted > openRowIndex()) {
-        // The highlighted subfolder by its name, wherever the fresh read puts it.
-        const std::string name = Utf8FromWide(rowText(highlighted));
-        const fs::NameList::Place place = model_->folders().find(name);
+    return highlighted > openRowIndex() ? Utf8FromWide(rowText(highlighted)) : std::string();
+}
+
+void DirList::relist(const std::string& highlighted)
+{
+    const auto row = static_cast<int>(SendMessageW(list_, LB_GETCURSEL, 0, 0));
+    // The highlighted subfolder by its name, wherever the fresh read puts it; a row on the way to the open
+    // folder stays where it is.
+    int keep = row >= 0 && row <= openRowIndex() ? row : openRowIndex();
+    if (!highlighted.empty()) {
+        const fs::NameList::Place place = model_->folders().find(highlighted);
         if (place.found)
             keep = openRowIndex() + 1 + static_cast<int>(place.row);
-    } else if (highlighted >= 0) {
-        keep = highlighted;
     }
     const auto top = SendMessageW(list_, LB_GETTOPINDEX, 0, 0);
     showRows(keep);

@@ -49,8 +49,11 @@ public:
     // The model's subfolder `subfolder` came or went; the highlight stays on the row it was on.
     void subfolderCame(std::size_t subfolder);
     void subfolderWent(std::size_t subfolder);
-    // The model was read afresh: every subfolder row is shown again, the highlight kept on its folder.
-    void relist();
+    // The name of the highlighted subfolder, empty when the highlight is on the open folder or above it.
+    std::string highlightedSubfolder() const;
+    // The model was read afresh, and `highlighted` (as highlightedSubfolder gave it before) was highlighted:
+    // every subfolder row is shown again, the highlight kept on its folder.
+    void relist(const std::string& highlighted);
 
     // The window passes on WM_DRAWITEM for the list.
     void draw(const DRAWITEMSTRUCT& item) const;

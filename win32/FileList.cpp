@@ -1,5 +1,6 @@
 #include "FileList.h"
 
+#include "ListRedraw.h"
 #include "WideText.h"
 #include "WindowFont.h"
 
@@ -27,10 +28,7 @@ void FileList::fitRows()
 
 void FileList::showFolder()
 {
-    SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
-    setCount();
-    SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(list_, nullptr, TRUE);
+    ChangeRows(list_, [this] { setCount(); });
 }
 
 void FileList::setCount()
@@ -56,40 +54,43 @@ std::wstring FileList::rowText(int row) const
 
 void FileList::fileCame(std::size_t row)
 {
-    const auto selected = SendMessageW(list_, LB_GETCURSEL, 0, 0);
-    SendMessageW(list_, LB_INSERTSTRING, row, 0);
-    // The selected file stays selected, one row further down when the new one came before it; no Click.
-    if (selected >= 0 && static_cast<std::size_t>(selected) >= row &&
-        SendMessageW(list_, LB_GETCURSEL, 0, 0) != selected + 1)
-        SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(selected + 1), 0);
+    ChangeRows(list_, [this, row] {
+        const auto selected = SendMessageW(list_, LB_GETCURSEL, 0, 0);
+        SendMessageW(list_, LB_INSERTSTRING, row, 0);
+        // The selected file stays selected, one row further down when the new one came before it; no Click.
+        if (selected >= 0 && static_cast<std::size_t>(selected) >= row &&
+            SendMessageW(list_, LB_GETCURSEL, 0, 0) != selected + 1)
+            SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(selected + 1), 0);
+    });
 }
 
 bool FileList::fileWent(std::size_t row)
 {
-    const auto selected = SendMessageW(list_, LB_GETCURSEL, 0, 0);
-    SendMessageW(list_, LB_DELETESTRING, row, 0);
-    if (selected >= 0 && static_cast<std::size_t>(selected) == row) {
-        SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-        return true;
-    }
-    if (selected >= 0 && static_cast<std::size_t>(selected) > row &&
-        SendMessageW(list_, LB_GETCURSEL, 0, 0) != selected - 1)
-        SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(selected - 1), 0);
-    return false;
+    bool gone = false;
+    ChangeRows(list_, [this, row, &gone] {
+        const auto selected = SendMessageW(list_, LB_GETCURSEL, 0, 0);
+        SendMessageW(list_, LB_DELETESTRING, row, 0);
+        gone = selected >= 0 && static_cast<std::size_t>(selected) == row;
+        if (gone)
+            SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+        else if (selected >= 0 && static_cast<std::size_t>(selected) > row &&
+                 SendMessageW(list_, LB_GETCURSEL, 0, 0) != selected - 1)
+            SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(selected - 1), 0);
+    });
+    return gone;
 }
 
 bool FileList::relist(const std::string& selected)
 {
     const auto top = SendMessageW(list_, LB_GETTOPINDEX, 0, 0);
-    SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
-    setCount();
     const fs::NameList::Place place = model_->files().find(selected);
     const bool kept = !selected.empty() && place.found;
-    if (kept)
-        SendMessageW(list_, LB_SETCURSEL, place.row, 0);
-    SendMessageW(list_, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
-    SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(list_, nullptr, TRUE);
+    ChangeRows(list_, [&] {
+        setCount();
+        if (kept)
+            SendMessageW(list_, LB_SETCURSEL, place.row, 0);
+        SendMessageW(list_, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
+    });
     return !selected.empty() && !kept;
 }
 

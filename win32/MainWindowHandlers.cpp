@@ -41,10 +41,12 @@ void MainWindow::FolderWatch_Signalled()
 // The watch lost count and the folder was read again: both lists show the fresh read.
 void MainWindow::FolderWatch_Reread()
 {
+    // Both by name, before the fresh read takes the rows they are on.
     const std::string selected = File1.fileName();
+    const std::string highlighted = Dir1.highlightedSubfolder();
     if (!Folder.takeReread())
         return;
-    Dir1.relist();
+    Dir1.relist(highlighted);
     if (File1.relist(selected))
         Show(editor_.File1_SelectionGone());
     else if (!selected.empty())
