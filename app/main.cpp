@@ -1,4 +1,5 @@
 // vespran: shows the Distance of a TAVO model file and writes a new one. No arguments, no settings.
+#include "DisplayPlatform.h"
 #include "MainWindow.h"
 #include "ProcessSetup.h"
 
@@ -7,6 +8,7 @@
 int main(int argc, char** argv)
 {
     SetUpProcess();
+    ChooseDisplayPlatform();
     QApplication application(argc, argv);
     // The installed desktop entry's ID, by which Wayland desktops find the launcher and its icon for the window.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vespran.Vespran"));

@@ -54,6 +54,10 @@ Shown ModelEditor::Command2_Click()
         return shown_;
     }
     const model::WriteResult written = model::WriteDistance(ModelPath, ModelFile, *NewDistance);
+    // The file as this write left it, for the next SEND into it (where the system gives the last write as the
+    // creation time, the write moved that).
+    if (written.file)
+        ModelFile = *written.file;
     if (written.failure == model::FileFailure::NotTavo) {
         // The file lost its marker since its click: shown as a click on it would show it now, so that a
         // further SEND does not try it again.
@@ -61,7 +65,8 @@ Shown ModelEditor::Command2_Click()
         shown_ = {std::string(NotTavo), false};
         return shown_;
     }
-    if (written.failure == model::FileFailure::Replaced || written.failure == model::FileFailure::ChangedWhileWritten) {
+    if (written.failure == model::FileFailure::Replaced || written.failure == model::FileFailure::Gone ||
+        written.failure == model::FileFailure::ChangedWhileWritten) {
         // What the user saw is no longer what the file holds: nothing more is sent until it is clicked again.
         ModelAccepted = false;
         shown_ = {std::string(NotAsShown), false};

@@ -92,25 +92,33 @@ InspectResult InspectModel(const std::string& path)
 WriteResult WriteDistance(const std::string& path, const FileIdentity& inspected, std::int32_t distance)
 {
     auto opened = SystemFile::Open(path, Access::ReadWrite);
-    if (auto* failure = std::get_if<FileFailure>(&opened))
-        return WriteResult{*failure};
+    if (auto* failure = std::get_if<FileFailure>(&opened)) {
+        // The path led to the inspected regular file; leading to none now, it no longer leads to that one.
+        if (*failure == FileFailure::NotFound || *failure == FileFailure::NotRegularFile)
+            return WriteResult{FileFailure::Gone, std::nullopt};
+        return WriteResult{*failure, std::nullopt};
+    }
     const auto& file = std::get<SystemFile>(opened);
     // Checked on the open file, so that what is written is the file that was inspected, whatever the path
     // leads to by now.
     if (file.Identity() != inspected)
-        return WriteResult{FileFailure::Replaced};
+        return WriteResult{FileFailure::Replaced, std::nullopt};
+    // From here on the result names the file as it stands then, whatever this call wrote or took back.
+    const auto result = [&file](std::optional<FileFailure> failure) {
+        return WriteResult{failure, file.CurrentIdentity()};
+    };
 
     Field old;
     const Transfer had = file.Read(DistanceOffset, old);
     if (had.failure)
-        return WriteResult{had.failure};
+        return result(had.failure);
     // The marker is read last, straight before the write, so that another program has the least time to
     // change the file between the check and the write.
     Field marker;
     if (const auto failure = file.Read(MarkerOffset, marker).failure)
-        return WriteResult{failure};
+        return result(failure);
     if (!CarriesMarker(marker))
-        return WriteResult{FileFailure::NotTavo};
+        return result(FileFailure::NotTavo);
 
     const Field bytes = ToLittleEndian(distance);
     const Transfer written = file.Write(DistanceOffset, bytes, bytes.size());
@@ -119,7 +127,7 @@ WriteResult WriteDistance(const std::string& path, const FileIdentity& inspected
     const auto failure = written.failure ? written.failure : file.Flush();
     if (failure) {
         Restore(file, old, had.done, written.done);
-        return WriteResult{failure};
+        return result(failure);
     }
 
     // No system call checks and writes in one step, so another program may have rewritten the file between
@@ -128,9 +136,9 @@ WriteResult WriteDistance(const std::string& path, const FileIdentity& inspected
     const bool stillModel = !file.Read(MarkerOffset, markerAfter).failure && CarriesMarker(markerAfter);
     if (!stillModel || file.CurrentSize() != std::max(file.Size(), RecordEnd)) {
         TakeBack(file, old, had.done, bytes);
-        return WriteResult{FileFailure::ChangedWhileWritten};
+        return result(FileFailure::ChangedWhileWritten);
     }
-    return WriteResult{};
+    return result(std::nullopt);
 }
 
 } // namespace model

@@ -23,6 +23,10 @@ enum class FileFailure
     // WriteDistance only: nothing was written, as the path now leads to another file than the one inspected
     // (one renamed or copied into its place, a folder mounted over or unmounted from under it).
     Replaced,
+    // WriteDistance only: nothing was written, as the path no longer leads to a regular file: nothing is there
+    // (the file was deleted or renamed away, or a link there leads nowhere), or a folder, FIFO, device or
+    // socket is, or a link to one.
+    Gone,
     // WriteDistance only: nothing was written, as the file no longer carries the kind marker.
     NotTavo,
     // WriteDistance only: another program changed the file while it was written (its marker or its length is
@@ -31,15 +35,16 @@ enum class FileFailure
     ChangedWhileWritten,
 };
 
-// Which file a path led to when it was opened. No two files that exist at the same time share one; a file
-// rewritten in place keeps its own. On Linux the device, the inode and the birth time (where the file system
-// keeps one; without it a file made anew in place of a deleted one can look the same); on Windows the volume
-// serial number and the file index.
+// Which file a path led to when it was opened. No two files that exist at the same time share one, and a file
+// made anew in place of a deleted one, which may be given the deleted one's number, is told from it by its
+// creation time: on Linux the device, the inode and the birth time, where the file system keeps one; on
+// Windows the volume serial number, the file index and the creation time. A file rewritten in place keeps
+// its own, except where the system gives its last write as its creation time (Wine on a Linux file system).
 struct FileIdentity
 {
     std::uint64_t volume = 0;
     std::uint64_t index = 0;
-    std::uint64_t born = 0; // nanoseconds since 1970; 0 where it is not known
+    std::uint64_t born = 0; // the creation time, nanoseconds since 1970; 0 where it is not known
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
@@ -55,6 +60,10 @@ using InspectResult = std::variant<InspectedModel, FileFailure>;
 struct WriteResult
 {
     std::optional<FileFailure> failure; // empty on success
+    // The file written, as it stands after this call, for a further write into it: its creation time moves
+    // with every write where the system gives the last write as the creation time. Empty when no file was
+    // opened, or another than the one inspected was.
+    std::optional<FileIdentity> file;
     bool Succeeded() const { return !failure.has_value(); }
 };
 
@@ -67,7 +76,8 @@ InspectResult InspectModel(const std::string& path);
 // Writes `distance` as the four bytes at 4264 of the existing regular file at `path`, and nothing else, but
 // only into the file `inspected` names and only while it still carries the kind marker. Both are checked
 // through the descriptor (the handle, on Windows) that writes: another file put at the path since the
-// inspection gets Replaced, a file that lost the marker NotTavo, and neither is written. A shorter file
+// inspection gets Replaced, a file that lost the marker NotTavo, and neither is written; a path that no
+// longer leads to a regular file gets Gone. A shorter file
 // grows to 4268 bytes. Success is reported only once the bytes have reached the device and the file, read
 // again through the same descriptor, still carries the marker and has the length the write left. When the
 // write stops partway or the flush fails, the four old bytes are written back and a file that grew is cut

@@ -46,8 +46,10 @@ public:
 
     // The length when the file was opened.
     std::int64_t Size() const { return size_; }
-    // Which file it is.
+    // Which file it is, when it was opened; and now, which a write may have changed where the system gives the
+    // last write as the creation time. Empty when it cannot be had.
     const FileIdentity& Identity() const { return identity_; }
+    std::optional<FileIdentity> CurrentIdentity() const;
     // The length now, which another program may have changed since the open; empty when it cannot be had.
     std::optional<std::int64_t> CurrentSize() const;
 

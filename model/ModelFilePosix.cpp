@@ -49,6 +49,21 @@ int OpenRetrying(const char* path, int flags)
     return fd;
 }
 
+// statx gives the birth time beside the inode where the file system keeps one: a file deleted and made anew
+// may get the old inode number at once (ext4 hands freed numbers out again), but never the old birth time.
+int StatusOf(int fd, struct statx& status)
+{
+    return ::statx(fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, STATX_TYPE | STATX_SIZE | STATX_INO | STATX_BTIME,
+                   &status);
+}
+
+FileIdentity IdentityFrom(const struct statx& status)
+{
+    const bool born = (status.stx_mask & STATX_BTIME) != 0;
+    return {makedev(status.stx_dev_major, status.stx_dev_minor), status.stx_ino,
+            born ? static_cast<std::uint64_t>(status.stx_btime.tv_sec) * 1000000000u + status.stx_btime.tv_nsec : 0};
+}
+
 } // namespace
 
 std::variant<SystemFile, FileFailure> SystemFile::Open(const std::string& path, Access access)
@@ -58,21 +73,22 @@ std::variant<SystemFile, FileFailure> SystemFile::Open(const std::string& path, 
         return FailureFrom(errno);
 
     SystemFile file(fd);
-    // statx gives the birth time beside the inode where the file system keeps one: a file deleted and made
-    // anew may get the old inode number at once (ext4 hands freed numbers out again), but never the old
-    // birth time.
     struct statx status;
-    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, STATX_TYPE | STATX_SIZE | STATX_INO | STATX_BTIME,
-                &status) != 0)
+    if (StatusOf(fd, status) != 0)
         return FailureFrom(errno);
     if (!S_ISREG(status.stx_mode))
         return FileFailure::NotRegularFile;
     file.size_ = static_cast<std::int64_t>(status.stx_size);
-    const bool born = (status.stx_mask & STATX_BTIME) != 0;
-    file.identity_ = {
-        makedev(status.stx_dev_major, status.stx_dev_minor), status.stx_ino,
-        born ? static_cast<std::uint64_t>(status.stx_btime.tv_sec) * 1000000000u + status.stx_btime.tv_nsec : 0};
+    file.identity_ = IdentityFrom(status);
     return file;
+}
+
+std::optional<FileIdentity> SystemFile::CurrentIdentity() const
+{
+    struct statx status;
+    if (StatusOf(static_cast<int>(handle_), status) != 0)
+        return std::nullopt;
+    return IdentityFrom(status);
 }
 
 SystemFile::SystemFile(SystemFile&& other) noexcept

@@ -43,6 +43,22 @@ OVERLAPPED At(std::int64_t offset)
     return position;
 }
 
+// 100-nanosecond ticks from 1601 to 1970.
+constexpr std::uint64_t TicksTo1970 = 116444736000000000u;
+
+// The volume and the file index, and the creation time: a file deleted and made anew may be given the old
+// one's index at once (Wine hands out the Linux inode number, which ext4 gives out again), but not its
+// creation time. Where the system gives the last write as the creation time (Wine on a Linux file system),
+// that moves with every write, so a file rewritten in place counts as another there.
+FileIdentity IdentityFrom(const BY_HANDLE_FILE_INFORMATION& information)
+{
+    const std::uint64_t ticks = static_cast<std::uint64_t>(information.ftCreationTime.dwHighDateTime) << 32 |
+                                information.ftCreationTime.dwLowDateTime;
+    return {information.dwVolumeSerialNumber,
+            static_cast<std::uint64_t>(information.nFileIndexHigh) << 32 | information.nFileIndexLow,
+            ticks > TicksTo1970 ? (ticks - TicksTo1970) * 100 : 0};
+}
+
 } // namespace
 
 std::variant<SystemFile, FileFailure> SystemFile::Open(const std::string& path, Access access)
@@ -82,9 +98,16 @@ std::variant<SystemFile, FileFailure> SystemFile::Open(const std::string& path, 
         return FileFailure::NoPermission;
     file.size_ = static_cast<std::int64_t>(static_cast<std::uint64_t>(information.nFileSizeHigh) << 32 |
                                            information.nFileSizeLow);
-    file.identity_ = {information.dwVolumeSerialNumber,
-                      static_cast<std::uint64_t>(information.nFileIndexHigh) << 32 | information.nFileIndexLow};
+    file.identity_ = IdentityFrom(information);
     return file;
+}
+
+std::optional<FileIdentity> SystemFile::CurrentIdentity() const
+{
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!::GetFileInformationByHandle(Native(handle_), &information))
+        return std::nullopt;
+    return IdentityFrom(information);
 }
 
 SystemFile::SystemFile(SystemFile&& other) noexcept

@@ -1,26 +1,39 @@
 #include "DirList.h"
 
 #include "ControlIds.h"
+#include "ListRedraw.h"
 #include "Path.h"
+#include "ScreenDpi.h"
 #include "WideText.h"
 #include "WindowFont.h"
 
 #include <algorithm>
 #include <commctrl.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 namespace {
 
-// The shell's small folder picture; where the shell has no stock icon for it (Wine's has none), the same
-// picture from the shell's own file, where it is icon 3 (closed) or 4 (open).
-HICON StockIcon(SHSTOCKICONID id, int shellIndex)
+// The shell's folder picture at `size` pixels; where the shell has no stock icon for it (Wine's has none), the
+// same picture from the shell's own file, where it is icon 3 (closed) or 4 (open). At the system's small icon
+// size the shell hands out its own small picture; at any other, the picture of that size is drawn from the
+// icon's file, since a small one stretched would blur.
+HICON StockIcon(SHSTOCKICONID id, int shellIndex, int size)
 {
     SHSTOCKICONINFO info{};
     info.cbSize = sizeof info;
-    if (SUCCEEDED(SHGetStockIconInfo(id, SHGSI_ICON | SHGSI_SMALLICON, &info)) && info.hIcon != nullptr)
-        return info.hIcon;
     HICON icon = nullptr;
-    return ExtractIconExW(L"shell32.dll", shellIndex, nullptr, &icon, 1) == 1 ? icon : nullptr;
+    if (size == GetSystemMetrics(SM_CXSMICON)) {
+        if (SUCCEEDED(SHGetStockIconInfo(id, SHGSI_ICON | SHGSI_SMALLICON, &info)) && info.hIcon != nullptr)
+            return info.hIcon;
+        return ExtractIconExW(L"shell32.dll", shellIndex, nullptr, &icon, 1) == 1 ? icon : nullptr;
+    }
+    const bool located = SUCCEEDED(SHGetStockIconInfo(id, SHGSI_ICONLOCATION, &info));
+    const auto pixels = static_cast<UINT>(size);
+    if (SHDefExtractIconW(located ? info.szPath : L"shell32.dll", located ? info.iIcon : shellIndex, 0, &icon, nullptr,
+                          pixels) != S_OK)
+        return nullptr;
+    return icon;
 }
 
 } // namespace
@@ -29,27 +42,41 @@ DirList::~DirList()
 {
     if (list_ != nullptr)
         RemoveWindowSubclass(list_, &DirList::KeyProc, 0);
+    destroyIcons();
+}
+
+void DirList::destroyIcons()
+{
     for (HICON icon : {openIcon_, closedIcon_})
         if (icon != nullptr)
             DestroyIcon(icon);
+    openIcon_ = closedIcon_ = nullptr;
 }
 
-void DirList::attach(HWND listBox, FolderModel& model, const std::vector<fs::Drive>& drives, const std::wstring& folder)
+void DirList::attach(HWND listBox, FolderModel& model, const std::vector<fs::Drive>& drives, const std::wstring& folder,
+                     int dpi)
 {
     list_ = listBox;
     model_ = &model;
     rows_.emplace(model.contents(), drives);
-    // Fetched once: the shell looks them up in its image lists.
-    openIcon_ = StockIcon(SIID_FOLDEROPEN, 4);
-    closedIcon_ = StockIcon(SIID_FOLDER, 3);
     SetWindowSubclass(list_, &DirList::KeyProc, 0, reinterpret_cast<DWORD_PTR>(this));
-
-    const int height = std::max<int>(LineHeight(list_), GetSystemMetrics(SM_CYSMICON)) + 2;
-    SendMessageW(list_, LB_SETITEMHEIGHT, 0, height);
+    fitTo(dpi);
 
     const std::string full = fs::FullPath(Utf8FromWide(folder), fs::CurrentFolder());
     if (!openFolder(full))
         openFolder(full.substr(0, fs::RootLength(full)));
+}
+
+void DirList::fitTo(int dpi)
+{
+    // Fetched once for each resolution: the shell looks them up in its image lists.
+    destroyIcons();
+    iconSize_ = SmallIconSize(dpi);
+    openIcon_ = StockIcon(SIID_FOLDEROPEN, 4, iconSize_);
+    closedIcon_ = StockIcon(SIID_FOLDER, 3, iconSize_);
+
+    const int height = std::max<int>(LineHeight(list_), iconSize_) + 2;
+    SendMessageW(list_, LB_SETITEMHEIGHT, 0, height);
 }
 
 bool DirList::setPath(const std::wstring& path)
@@ -84,12 +111,11 @@ bool DirList::openFolder(const std::string& folder)
 // Every row anew, with `highlighted` highlighted: the list box learns only how many rows there are.
 void DirList::showRows(int highlighted)
 {
-    SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
-    SendMessageW(list_, LB_RESETCONTENT, 0, 0);
-    SendMessageW(list_, LB_SETCOUNT, rows_->count(), 0);
-    SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(highlighted), 0);
-    SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(list_, nullptr, TRUE);
+    ChangeRows(list_, [this, highlighted] {
+        SendMessageW(list_, LB_RESETCONTENT, 0, 0);
+        SendMessageW(list_, LB_SETCOUNT, rows_->count(), 0);
+        SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(highlighted), 0);
+    });
 }
 
 std::wstring DirList::rowText(int row) const
@@ -113,35 +139,43 @@ void MoveHighlight(HWND list, int highlighted, int row, int step)
 void DirList::subfolderCame(std::size_t subfolder)
 {
     const auto row = static_cast<int>(rows_->subfolderRow(subfolder));
-    const auto highlighted = static_cast<int>(SendMessageW(list_, LB_GETCURSEL, 0, 0));
-    SendMessageW(list_, LB_INSERTSTRING, static_cast<WPARAM>(row), 0);
-    MoveHighlight(list_, highlighted, row, +1);
+    ChangeRows(list_, [this, row] {
+        const auto highlighted = static_cast<int>(SendMessageW(list_, LB_GETCURSEL, 0, 0));
+        SendMessageW(list_, LB_INSERTSTRING, static_cast<WPARAM>(row), 0);
+        MoveHighlight(list_, highlighted, row, +1);
+    });
 }
 
 void DirList::subfolderWent(std::size_t subfolder)
 {
     const auto row = static_cast<int>(rows_->subfolderRow(subfolder));
-    const auto highlighted = static_cast<int>(SendMessageW(list_, LB_GETCURSEL, 0, 0));
-    SendMessageW(list_, LB_DELETESTRING, static_cast<WPARAM>(row), 0);
-    // A highlighted subfolder that went leaves the highlight on the open folder, where opening put it.
-    if (highlighted == row)
-        SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(openRowIndex()), 0);
-    else
-        MoveHighlight(list_, highlighted, row, -1);
+    ChangeRows(list_, [this, row] {
+        const auto highlighted = static_cast<int>(SendMessageW(list_, LB_GETCURSEL, 0, 0));
+        SendMessageW(list_, LB_DELETESTRING, static_cast<WPARAM>(row), 0);
+        // A highlighted subfolder that went leaves the highlight on the open folder, where opening put it.
+        if (highlighted == row)
+            SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(openRowIndex()), 0);
+        else
+            MoveHighlight(list_, highlighted, row, -1);
+    });
 }
 
-void DirList::relist()
+std::string DirList::highlightedSubfolder() const
 {
     const auto highlighted = static_cast<int>(SendMessageW(list_, LB_GETCURSEL, 0, 0));
-    int keep = openRowIndex();
-    if (highlighted > openRowIndex()) {
-        // The highlighted subfolder by its name, wherever the fresh read puts it.
-        const std::string name = Utf8FromWide(rowText(highlighted));
-        const fs::NameList::Place place = model_->folders().find(name);
+    return highlighted > openRowIndex() ? Utf8FromWide(rowText(highlighted)) : std::string();
+}
+
+void DirList::relist(const std::string& highlighted)
+{
+    const auto row = static_cast<int>(SendMessageW(list_, LB_GETCURSEL, 0, 0));
+    // The highlighted subfolder by its name, wherever the fresh read puts it; a row on the way to the open
+    // folder stays where it is.
+    int keep = row >= 0 && row <= openRowIndex() ? row : openRowIndex();
+    if (!highlighted.empty()) {
+        const fs::NameList::Place place = model_->folders().find(highlighted);
         if (place.found)
             keep = static_cast<int>(rows_->subfolderRow(place.row));
-    } else if (highlighted >= 0) {
-        keep = highlighted;
     }
     const auto top = SendMessageW(list_, LB_GETTOPINDEX, 0, 0);
     showRows(keep);
@@ -157,7 +191,7 @@ void DirList::draw(const DRAWITEMSTRUCT& item) const
     FillRect(item.hDC, &item.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
 
     const int height = item.rcItem.bottom - item.rcItem.top;
-    const int icon = GetSystemMetrics(SM_CXSMICON);
+    const int icon = iconSize_;
     const bool open = rows_->leadsToOpen(static_cast<std::size_t>(row));
     const auto level = static_cast<int>(rows_->depth(static_cast<std::size_t>(row)));
     int x = item.rcItem.left + 2 + level * icon * 2 / 3;

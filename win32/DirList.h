@@ -28,8 +28,13 @@ public:
 
     // Takes over `listBox` (LBS_OWNERDRAWFIXED | LBS_NODATA | LBS_NOTIFY), shows `model` from the root of the
     // drive among `drives` (the drive list's) that holds it, and opens `folder`, or the root of its drive when it
-    // cannot be read. Raises no Change.
-    void attach(HWND listBox, FolderModel& model, const std::vector<fs::Drive>& drives, const std::wstring& folder);
+    // cannot be read. Raises no Change. Its rows are fitted to `dpi` (fitTo).
+    void attach(HWND listBox, FolderModel& model, const std::vector<fs::Drive>& drives, const std::wstring& folder,
+                int dpi);
+
+    // Draws the folder pictures at their size for `dpi` and makes the rows as high as they and the list's font
+    // (set before) need.
+    void fitTo(int dpi);
 
     // The open folder's full path. A root folder's path ends in "\", any other does not.
     const std::wstring& path() const { return path_; }
@@ -48,8 +53,11 @@ public:
     // The model's subfolder `subfolder` came or went; the highlight stays on the row it was on.
     void subfolderCame(std::size_t subfolder);
     void subfolderWent(std::size_t subfolder);
-    // The model was read afresh: every subfolder row is shown again, the highlight kept on its folder.
-    void relist();
+    // The name of the highlighted subfolder, empty when the highlight is on the open folder or above it.
+    std::string highlightedSubfolder() const;
+    // The model was read afresh, and `highlighted` (as highlightedSubfolder gave it before) was highlighted:
+    // every subfolder row is shown again, the highlight kept on its folder.
+    void relist(const std::string& highlighted);
 
     // The window passes on WM_DRAWITEM for the list.
     void draw(const DRAWITEMSTRUCT& item) const;
@@ -57,6 +65,7 @@ public:
 private:
     bool openFolder(const std::string& folder);
     void showRows(int highlighted);
+    void destroyIcons();
     int openRowIndex() const { return static_cast<int>(rows_->openRow()); }
     static LRESULT CALLBACK KeyProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self);
 
@@ -66,4 +75,5 @@ private:
     std::optional<fs::DirListRows> rows_;
     HICON openIcon_ = nullptr;
     HICON closedIcon_ = nullptr;
+    int iconSize_ = 0; // the pictures' side in pixels
 };

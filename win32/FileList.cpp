@@ -1,5 +1,6 @@
 #include "FileList.h"
 
+#include "ListRedraw.h"
 #include "WideText.h"
 #include "WindowFont.h"
 
@@ -17,18 +18,19 @@ void FileList::attach(HWND listBox, const FolderModel& model)
     model_ = &model;
     selection_.emplace(model.files());
     SetWindowSubclass(list_, &FileList::KeyProc, 0, 0);
-    // The rows as high as a list box of texts makes them in the list's font.
-    SendMessageW(list_, LB_SETITEMHEIGHT, 0, LineHeight(list_));
+    fitRows();
     showFolder();
+}
+
+void FileList::fitRows()
+{
+    SendMessageW(list_, LB_SETITEMHEIGHT, 0, LineHeight(list_));
 }
 
 void FileList::showFolder()
 {
     selection_->clear();
-    SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
-    setCount();
-    SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(list_, nullptr, TRUE);
+    ChangeRows(list_, [this] { setCount(); });
 }
 
 void FileList::setCount()
@@ -52,6 +54,16 @@ std::wstring FileList::rowText(int row) const
     return WideFromUtf8(model_->files()[static_cast<std::size_t>(row)]);
 }
 
+namespace {
+
+// The list box's row for `place`, LB_ERR for none.
+LRESULT RowOf(const fs::KeptSelection::Place& place)
+{
+    return place.row ? static_cast<LRESULT>(*place.row) : LB_ERR;
+}
+
+} // namespace
+
 void FileList::selectionMoved()
 {
     const LRESULT row = SendMessageW(list_, LB_GETCURSEL, 0, 0);
@@ -61,32 +73,37 @@ void FileList::selectionMoved()
 
 void FileList::fileCame(std::size_t row)
 {
-    SendMessageW(list_, LB_INSERTSTRING, row, 0);
+    ChangeRows(list_, [this, row] { SendMessageW(list_, LB_INSERTSTRING, row, 0); });
 }
 
 void FileList::fileWent(std::size_t row)
 {
-    SendMessageW(list_, LB_DELETESTRING, row, 0);
+    ChangeRows(list_, [this, row] { SendMessageW(list_, LB_DELETESTRING, row, 0); });
 }
 
 fs::KeptSelection::Place FileList::keepSelection()
 {
     const fs::KeptSelection::Place place = selection_->follow();
-    const auto row = place.row ? static_cast<LRESULT>(*place.row) : LB_ERR;
-    if (SendMessageW(list_, LB_GETCURSEL, 0, 0) != row)
-        SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+    if (SendMessageW(list_, LB_GETCURSEL, 0, 0) != RowOf(place))
+        ChangeRows(list_, [this, place] { select(place); });
     return place;
+}
+
+void FileList::select(const fs::KeptSelection::Place& place)
+{
+    SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(RowOf(place)), 0);
 }
 
 fs::KeptSelection::Place FileList::relist()
 {
     const auto top = SendMessageW(list_, LB_GETTOPINDEX, 0, 0);
-    SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
-    setCount();
-    const fs::KeptSelection::Place place = keepSelection();
-    SendMessageW(list_, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
-    SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(list_, nullptr, TRUE);
+    fs::KeptSelection::Place place;
+    ChangeRows(list_, [&] {
+        setCount();
+        place = selection_->follow();
+        select(place);
+        SendMessageW(list_, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
+    });
     return place;
 }
 

@@ -25,6 +25,9 @@ public:
     // Takes over `listBox` (LBS_OWNERDRAWFIXED | LBS_NODATA | LBS_NOTIFY) and shows the files of `model`.
     void attach(HWND listBox, const FolderModel& model);
 
+    // Makes the rows as high as a list box of texts makes them in the list's font, set before.
+    void fitRows();
+
     // Shows the model's files as they are now, with no entry selected, and raises no Click.
     void showFolder();
 
@@ -50,6 +53,7 @@ public:
 
 private:
     void setCount();
+    void select(const fs::KeptSelection::Place& place);
     static LRESULT CALLBACK KeyProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR);
 
     HWND list_ = nullptr;

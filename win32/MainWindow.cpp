@@ -64,6 +64,29 @@ RECT PixelRect(const layout::TwipsToPixels& twips, const layout::TwipsBox& box)
 // Posted to the window when the open folder has been read again off its thread (FolderModel).
 constexpr UINT FolderReread = WM_APP + 1;
 
+// A drop-down's height includes its open list, which reaches this far below its closed box.
+constexpr int DropDownTwips = 2400;
+
+RECT OpenDropDown(const layout::TwipsToPixels& twips, const layout::Control& row)
+{
+    RECT open = PixelRect(twips, row.box);
+    open.bottom += twips.y(DropDownTwips);
+    return open;
+}
+
+// The closed drop-down takes the height of its box: its field is grown or shrunk by what it lacks.
+void FitClosedHeight(HWND dropDown, const RECT& box)
+{
+    const int wanted = box.bottom - box.top;
+    for (int pass = 0; pass < 2; ++pass) {
+        RECT closed{};
+        GetWindowRect(dropDown, &closed);
+        const auto field = static_cast<int>(SendMessageW(dropDown, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+        SendMessageW(dropDown, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
+                     field + wanted - (closed.bottom - closed.top));
+    }
+}
+
 void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure)
 {
     static const bool registered = [&] {
@@ -88,7 +111,7 @@ void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure)
 } // namespace
 
 MainWindow::MainWindow(HINSTANCE instance, ScreenDpi dpi)
-    : dpi_(dpi), fonts_(dpi.y), Label4(layout::Label4.points, dpi.y)
+    : dpi_(dpi), fonts_(std::make_unique<WindowFonts>(dpi.y)), Label4(layout::Label4.points, dpi.y)
 {
     RegisterWindowClass(instance, &MainWindow::WindowProc);
     grey_ = CreateSolidBrush(Colour(layout::Window.background));
@@ -123,7 +146,7 @@ void MainWindow::createControls(HINSTANCE instance)
         HWND control = CreateWindowExW(exStyle, kind, WideFromUtf8(row.text).c_str(), WS_CHILD | WS_VISIBLE | style,
                                        box.left, box.top, box.right - box.left, box.bottom - box.top, window_,
                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(row))), instance, nullptr);
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.at(row.points)), FALSE);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_->at(row.points)), FALSE);
         return control;
     };
     const auto make = [&](const layout::Control& row, const wchar_t* kind, DWORD style, DWORD exStyle) {
@@ -143,10 +166,8 @@ void MainWindow::createControls(HINSTANCE instance)
     Command2 = make(layout::Command2, WC_BUTTONW, Button, 0);
     Text1 = make(layout::Text1, WC_EDITW, ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
     // A drop-down's height includes its open list; its closed height is set below through its field.
-    const RECT drive1Box = PixelRect(twips, layout::Drive1.box);
-    RECT drive1Open = drive1Box;
-    drive1Open.bottom += twips.y(2400);
-    HWND drive1 = makeAt(drive1Open, layout::Drive1, WC_COMBOBOXW, CBS_DROPDOWNLIST | WS_VSCROLL, 0);
+    HWND drive1 =
+        makeAt(OpenDropDown(twips, layout::Drive1), layout::Drive1, WC_COMBOBOXW, CBS_DROPDOWNLIST | WS_VSCROLL, 0);
     HWND dir1 = make(layout::Dir1, WC_LISTBOXW, List, WS_EX_CLIENTEDGE);
     HWND file1 = make(layout::File1, WC_LISTBOXW, List, WS_EX_CLIENTEDGE);
     Command1 = make(layout::Command1, WC_BUTTONW, Button, 0);
@@ -155,17 +176,10 @@ void MainWindow::createControls(HINSTANCE instance)
     Label1 = make(layout::Label1, WC_STATICW, Label, 0);
     HWND label4 = make(layout::Label4, WC_STATICW, Label, 0);
 
-    // The closed drop-down takes the height of its box: its field is grown or shrunk by what it lacks.
-    const int wanted = drive1Box.bottom - drive1Box.top;
-    for (int pass = 0; pass < 2; ++pass) {
-        RECT closed{};
-        GetWindowRect(drive1, &closed);
-        const auto field = static_cast<int>(SendMessageW(drive1, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-        SendMessageW(drive1, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field + wanted - (closed.bottom - closed.top));
-    }
+    FitClosedHeight(drive1, PixelRect(twips, layout::Drive1.box));
     Folder.attach(window_, FolderReread);
     Drive1.attach(drive1, folder);
-    Dir1.attach(dir1, Folder, Drive1.drives(), folder);
+    Dir1.attach(dir1, Folder, Drive1.drives(), folder, dpi_.y);
     File1.attach(file1, Folder);
     Label4.attach(label4);
     SetUpAccessibility();
@@ -195,6 +209,54 @@ void MainWindow::SetUpAccessibility()
     SpeakAs(Text1, {WideFromUtf8(layout::Label2.text), {}, {}, {}});
     // A fixed name would hide the result's text, so the result label is only described.
     SpeakAs(GetDlgItem(window_, ControlId::Label4), {{}, WideFromUtf8(layout::spoken::Label4Description), {}, {}});
+}
+
+void MainWindow::followWindowDpi()
+{
+    const ScreenDpi dpi = WindowDpi(window_);
+    if (dpi == dpi_)
+        return;
+    RECT frame{};
+    GetWindowRect(window_, &frame);
+    changeDpi(dpi, frame);
+}
+
+// Every control goes to its box at the new resolution with its font at the new size, the folder pictures too;
+// what the controls hold (the lists' rows and selection, the New box's text, Label4's text) stays, Label4's
+// text fitted to its new box again. The frame goes where the system suggests, and its client area takes the
+// table's size at the new resolution.
+void MainWindow::changeDpi(ScreenDpi dpi, const RECT& suggested)
+{
+    dpi_ = dpi;
+    const layout::TwipsToPixels twips(dpi_.x, dpi_.y);
+    SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT wanted = PixelRect(twips, layout::Window.client);
+    RECT client{};
+    GetClientRect(window_, &client);
+    RECT frame{};
+    GetWindowRect(window_, &frame);
+    SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left + (wanted.right - wanted.left) - client.right,
+                 frame.bottom - frame.top + (wanted.bottom - wanted.top) - client.bottom,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+    // The old fonts go once no control uses them.
+    auto fonts = std::make_unique<WindowFonts>(dpi_.y);
+    for (const Row& row : Rows) {
+        HWND control = GetDlgItem(window_, row.id);
+        const RECT box =
+            &row.control == &layout::Drive1 ? OpenDropDown(twips, row.control) : PixelRect(twips, row.control.box);
+        SetWindowPos(control, nullptr, box.left, box.top, box.right - box.left, box.bottom - box.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        if (&row.control != &layout::Label4)
+            SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fonts->at(row.control.points)), TRUE);
+    }
+    fonts_ = std::move(fonts);
+    FitClosedHeight(GetDlgItem(window_, ControlId::Drive1), PixelRect(twips, layout::Drive1.box));
+    Dir1.fitTo(dpi_.y);
+    File1.fitRows();
+    Label4.setDpi(dpi_.y);
+    InvalidateRect(window_, nullptr, TRUE);
 }
 
 void MainWindow::show(int showCommand)
@@ -270,6 +332,9 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case FolderReread:
         if (!ended_)
             FolderWatch_Reread();
+        return 0;
+    case WM_DPICHANGED:
+        changeDpi(ScreenDpi{LOWORD(wParam), HIWORD(wParam)}, *reinterpret_cast<const RECT*>(lParam));
         return 0;
     case WM_ACTIVATE:
         onActivate(LOWORD(wParam) != WA_INACTIVE);

@@ -18,6 +18,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 class MainWindow
@@ -28,6 +29,11 @@ public:
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
     ~MainWindow();
+
+    // Lays the window out again at the resolution of the monitor it is on, where that is not the one it was
+    // made for: where the system gives each monitor its own, the window may open on one whose resolution is not
+    // the system's. Called once, before show().
+    void followWindowDpi();
 
     // Shows the window; the focus goes to Drive1, first in the tab order.
     void show(int showCommand);
@@ -50,6 +56,7 @@ private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void createControls(HINSTANCE instance);
+    void changeDpi(ScreenDpi dpi, const RECT& suggested);
     void onCommand(int id, unsigned code);
     void onActivate(bool active);
     void SetUpAccessibility();
@@ -71,7 +78,7 @@ private:
     ScreenDpi dpi_;
     HWND window_ = nullptr;
     HBRUSH grey_ = nullptr;
-    WindowFonts fonts_; // one for each size the window's table gives its controls
+    std::unique_ptr<WindowFonts> fonts_; // one for each size the window's table gives its controls, at dpi_
 
     HWND Command2 = nullptr; // SEND
     HWND Text1 = nullptr;    // the New box

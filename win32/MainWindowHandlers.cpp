@@ -36,9 +36,11 @@ void MainWindow::FolderWatch_Signalled()
 // The watch lost count and the folder was read again: both lists show the fresh read.
 void MainWindow::FolderWatch_Reread()
 {
+    // Dir1's highlight by its name, before the fresh read takes the row it is on.
+    const std::string highlighted = Dir1.highlightedSubfolder();
     if (!Folder.takeReread())
         return;
-    Dir1.relist();
+    Dir1.relist(highlighted);
     const fs::KeptSelection::Place selected = File1.relist();
     if (selected.gone)
         Show(editor_.File1_SelectionGone());
@@ -103,7 +105,7 @@ void MainWindow::Show(const editing::Shown& shown)
 {
     // Label4 first, so that whatever follows the New box's state finds the new text already there. Emptying
     // the box sends EN_CHANGE at once, so Text1_Change sets NewDistance back to 0.
-    Label4.setText(shown.label4);
+    Label4.setText(WideFromUtf8(shown.label4));
     EnableWindow(Text1, shown.text1Enabled);
     if (shown.text1Emptied)
         SetWindowTextW(Text1, L"");

@@ -19,6 +19,17 @@ void ResultLabel::attach(HWND label)
     SendMessageW(label_, WM_SETFONT, reinterpret_cast<WPARAM>(ownFont_), FALSE);
 }
 
+void ResultLabel::setDpi(int dpiY)
+{
+    dpiY_ = dpiY;
+    HFONT previous = ownFont_;
+    ownFont_ = CreateWindowFont(points_, dpiY_);
+    // The text stays as it is, so nothing is announced.
+    fit(WideControlText(label_));
+    InvalidateRect(label_, nullptr, TRUE);
+    DeleteObject(previous);
+}
+
 bool ResultLabel::fitsOneLine(const std::wstring& text, HFONT font) const
 {
     RECT box{};
@@ -32,10 +43,19 @@ bool ResultLabel::fitsOneLine(const std::wstring& text, HFONT font) const
     return extent.cx <= box.right - box.left;
 }
 
-void ResultLabel::setText(const std::string& utf8)
+void ResultLabel::setText(const std::wstring& text)
 {
-    const std::wstring text = WideFromUtf8(utf8);
-    const double points = layout::ResultPoints(utf8, points_, [&](double size) {
+    fit(text);
+    SetWindowTextW(label_, text.c_str());
+    // The system announces the window's new text; a screen reader reads the result from the label's client
+    // object, whose name is that text, so the change is told of that object too.
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, label_, OBJID_CLIENT, CHILDID_SELF);
+    InvalidateRect(label_, nullptr, TRUE);
+}
+
+void ResultLabel::fit(const std::wstring& text)
+{
+    const double points = layout::ResultPoints(Utf8FromWide(text), points_, [&](double size) {
         if (size == points_)
             return fitsOneLine(text, ownFont_);
         HFONT font = CreateWindowFont(size, dpiY_);
@@ -45,11 +65,6 @@ void ResultLabel::setText(const std::string& utf8)
     });
     HFONT fitted = points == points_ ? nullptr : CreateWindowFont(points, dpiY_);
     SendMessageW(label_, WM_SETFONT, reinterpret_cast<WPARAM>(fitted != nullptr ? fitted : ownFont_), FALSE);
-    SetWindowTextW(label_, text.c_str());
-    // The system announces the window's new text; a screen reader reads the result from the label's client
-    // object, whose name is that text, so the change is told of that object too.
-    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, label_, OBJID_CLIENT, CHILDID_SELF);
-    InvalidateRect(label_, nullptr, TRUE);
     if (fittedFont_ != nullptr)
         DeleteObject(fittedFont_);
     fittedFont_ = fitted;

@@ -17,13 +17,18 @@ public:
     // Takes over `label` (SS_LEFT) and gives it the label's own font.
     void attach(HWND label);
 
-    // Shows `text` (UTF-8) in the font it fits.
-    void setText(const std::string& text);
+    // Shows `text` in the font it fits.
+    void setText(const std::wstring& text);
+
+    // Takes the label's font at `dpiY` and fits the text it shows to it again, in the box it has now.
+    void setDpi(int dpiY);
 
     // The size in points the text is drawn at.
     double drawnPoints() const { return drawnPoints_; }
 
 private:
+    // Gives the label the font `text` fits, without showing the text.
+    void fit(const std::wstring& text);
     bool fitsOneLine(const std::wstring& text, HFONT font) const;
 
     double points_;

@@ -8,6 +8,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
     // The controls hand screen readers their objects through COM (AccessibleName.h).
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     MainWindow window(instance, ReadScreenDpi());
+    window.followWindowDpi();
     window.show(showCommand);
     return RunMessageLoop(window);
 }

@@ -8,6 +8,7 @@
 #include "OpenFolder.h"
 #include "TwipsRect.h"
 #include "WindowFont.h"
+#include "WindowFrame.h"
 #include "WindowIcon.h"
 #include "WindowTable.h"
 #include "WrappingLabel.h"
@@ -88,6 +89,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Custo
     const QRect client = TwipsRect(*this, layout::Window.client);
     setGeometry(client);
     setFixedSize(client.size());
+    AskForTitleOnlyFrame(*this);
 
     // Created in the table's order, which is the order the window's children keep.
     Command2 = MakeButton(this, layout::Command2);

@@ -7,12 +7,18 @@
 #include "SampleModels.h"
 
 #ifdef _WIN32
+#include "CreationTime.h"
 #include "WidePath.h"
+
+#include <windows.h>
+#else
+#include <sys/stat.h>
 #endif
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +27,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -63,24 +70,46 @@ public:
     ~Folder()
     {
         std::error_code ignored;
+#ifdef _WIN32
+        // A read-only file cannot be removed.
+        for (const auto& entry : fs::directory_iterator(path_, ignored))
+            SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
+#endif
         fs::remove_all(path_, ignored);
     }
     Folder(const Folder&) = delete;
     Folder& operator=(const Folder&) = delete;
 
-    fs::path at(const char* name) const { return path_ / name; }
-    std::string text() const { return PathText(path_); }
-    std::string text(const char* name) const { return PathText(at(name)); }
+    fs::path at(const char* name) const
+    {
+        return path_ / name;
+    }
+    std::string text() const
+    {
+        return PathText(path_);
+    }
+    std::string text(const char* name) const
+    {
+        return PathText(at(name));
+    }
     void model(const char* name, std::int32_t marker, std::int32_t distance) const
     {
         samples::WriteSampleModel(at(name), marker, distance, 8192);
     }
-    // Every file's bytes, by name.
+    // Every file's bytes, by name; what is not a regular file by its kind (a FIFO is never opened).
     std::vector<std::pair<std::string, Bytes>> bytes() const
     {
         std::vector<std::pair<std::string, Bytes>> all;
-        for (const auto& entry : fs::directory_iterator(path_))
-            all.emplace_back(entry.path().filename().string(), ReadAll(entry.path()));
+        for (const auto& entry : fs::directory_iterator(path_)) {
+            const fs::file_type type = entry.symlink_status().type();
+            Bytes kind{static_cast<std::uint8_t>(type)};
+            if (type == fs::file_type::symlink) {
+                const std::string target = fs::read_symlink(entry.path()).string();
+                kind.insert(kind.end(), target.begin(), target.end());
+            }
+            all.emplace_back(entry.path().filename().string(),
+                             type == fs::file_type::regular ? ReadAll(entry.path()) : kind);
+        }
         std::sort(all.begin(), all.end());
         return all;
     }
@@ -395,7 +424,19 @@ struct FoundRow
     void (*change)(const Folder& folder); // what happens to a.mdl between its click and SEND
     Shown shown;
     bool accepted;
+    // a.mdl is rewritten in place: where the system gives the last write as the creation time (Wine on a Linux
+    // file system), that is another file, and SEND shows "Not as shown" instead.
+    bool inPlace = false;
 };
+
+bool RewriteMakesAnotherFile([[maybe_unused]] const Folder& folder)
+{
+#ifdef _WIN32
+    return creationtime::FollowsWrites(folder.at("."));
+#else
+    return false;
+#endif
+}
 
 void PrintTo(const FoundRow& row, std::ostream* out)
 {
@@ -409,39 +450,85 @@ class SendFinds : public testing::TestWithParam<FoundRow>
 const FoundRow FoundRows[] = {
     // Another program's write in place keeps the file: SEND writes into it.
     {"SameFileRewrittenInPlace", [](const Folder& folder) { folder.model("a.mdl", 12, 1); }, Showing(" 77", true, true),
-     true},
+     true, true},
     {"SameFileWithoutTheMarker", [](const Folder& folder) { folder.model("a.mdl", 7, 1); }, Showing("Not TAVO", false),
-     false},
+     false, true},
+    // Made anew at once, the new file may have the old one's number; its creation time tells it from the old.
+    {"DeletedAndMadeAnew",
+     [](const Folder& folder) {
+         fs::remove(folder.at("a.mdl"));
+         folder.model("a.mdl", 12, 1);
+     },
+     Showing("Not as shown", false), false},
     {"AnotherModelRenamedOverIt",
      [](const Folder& folder) {
          folder.model("new.bin", 12, 1);
          fs::rename(folder.at("new.bin"), folder.at("a.mdl"));
      },
      Showing("Not as shown", false), false},
-    // Nothing at the path: nothing is made there, and the New box keeps its text for another try.
-    {"FileGone", [](const Folder& folder) { fs::remove(folder.at("a.mdl")); }, Showing("Write failed", true), true},
+    // A path that no longer leads to a regular file no longer leads to the file shown: nothing is made or
+    // written there.
+    {"FileGone", [](const Folder& folder) { fs::remove(folder.at("a.mdl")); }, Showing("Not as shown", false), false},
+    {"FileRenamedAway", [](const Folder& folder) { fs::rename(folder.at("a.mdl"), folder.at("a.old")); },
+     Showing("Not as shown", false), false},
+    {"FolderInItsPlace",
+     [](const Folder& folder) {
+         fs::remove(folder.at("a.mdl"));
+         fs::create_directory(folder.at("a.mdl"));
+     },
+     Showing("Not as shown", false), false},
+#ifdef _WIN32
+    // The file system refusing the write into the file shown: the New box keeps its text for another try.
+    {"FileMadeReadOnly",
+     [](const Folder& folder) { SetFileAttributesW(folder.at("a.mdl").c_str(), FILE_ATTRIBUTE_READONLY); },
+     Showing("Write failed", true), true},
+#else
+    {"FifoInItsPlace",
+     [](const Folder& folder) {
+         fs::remove(folder.at("a.mdl"));
+         ASSERT_EQ(::mkfifo(folder.at("a.mdl").c_str(), 0600), 0);
+     },
+     Showing("Not as shown", false), false},
+    {"DanglingLinkInItsPlace",
+     [](const Folder& folder) {
+         fs::rename(folder.at("a.mdl"), folder.at("a.old"));
+         fs::create_symlink(folder.at("missing.mdl"), folder.at("a.mdl"));
+     },
+     Showing("Not as shown", false), false},
+    {"LinkToADeviceInItsPlace",
+     [](const Folder& folder) {
+         fs::rename(folder.at("a.mdl"), folder.at("a.old"));
+         fs::create_symlink("/dev/null", folder.at("a.mdl"));
+     },
+     Showing("Not as shown", false), false},
+#endif
 };
 
 TEST_P(SendFinds, WritesOnlyTheFileItsClickShowed)
 {
     const FoundRow& row = GetParam();
     Folder folder;
+    const bool another = row.inPlace && RewriteMakesAnotherFile(folder);
+    const Shown shown = another ? Showing("Not as shown", false) : row.shown;
     ModelEditor editor;
     editor.File1_Click(folder.text(), "a.mdl");
     editor.Text1_Change("77");
+    // Past the tick of the file's time stamps, which are a few milliseconds long: what the change writes gets
+    // time stamps of its own, as it would a while after the click.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
     row.change(folder);
     auto expected = folder.bytes();
 
-    EXPECT_EQ(editor.Command2_Click(), row.shown);
-    EXPECT_EQ(editor.modelAccepted(), row.accepted);
+    EXPECT_EQ(editor.Command2_Click(), shown);
+    EXPECT_EQ(editor.modelAccepted(), row.accepted && !another);
     EXPECT_EQ(editor.newDistance(), Distance(77));
-    if (row.shown.text1Emptied)
+    if (shown.text1Emptied)
         for (auto& [name, bytes] : expected)
             if (name == "a.mdl")
                 bytes = samples::SampleBytes(12, 77, 8192);
     EXPECT_EQ(folder.bytes(), expected);
     // Not accepted any more: nothing is sent until a file is clicked again.
-    if (!row.accepted) {
+    if (!editor.modelAccepted()) {
         EXPECT_EQ(editor.Command2_Click(), Showing("Not sent", false));
     }
 }

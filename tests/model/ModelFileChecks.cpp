@@ -18,6 +18,8 @@ const char* NameOf(FileFailure failure)
         return "IoError";
     case FileFailure::Replaced:
         return "Replaced";
+    case FileFailure::Gone:
+        return "Gone";
     case FileFailure::NotTavo:
         return "NotTavo";
     case FileFailure::ChangedWhileWritten:

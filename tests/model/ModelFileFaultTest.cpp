@@ -32,7 +32,7 @@ model::WriteResult WriteAfterInspection(std::int32_t distance)
     const auto inspected = model::InspectModel(Path);
     if (const auto* failure = std::get_if<FileFailure>(&inspected)) {
         ADD_FAILURE() << "the inspection failed with " << NameOf(*failure);
-        return {*failure};
+        return {*failure, std::nullopt};
     }
     return model::WriteDistance(Path, std::get<model::InspectedModel>(inspected).file, distance);
 }

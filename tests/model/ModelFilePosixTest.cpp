@@ -122,6 +122,14 @@ const UnusableCase NotRegularFileRows[] = {
          t.path = "/dev/null";
      },
      {}},
+    {"LinkToADevice", FileFailure::NotRegularFile,
+     [](UnusableFileTest& t) {
+         if (!fs::is_character_file("/dev/null"))
+             GTEST_SKIP() << "/dev/null is not a character device here";
+         t.path = t.Path("link.mdl");
+         fs::create_symlink("/dev/null", t.path);
+     },
+     [](UnusableFileTest& t) { EXPECT_TRUE(fs::is_symlink(t.path)); }},
     {"Socket", FileFailure::NotRegularFile,
      [](UnusableFileTest& t) {
          t.path = t.Path("socket.mdl");
@@ -153,9 +161,8 @@ TEST_F(ModelFileTest, FifoIsRefusedAtOnceWithoutBlocking)
         if (const int failed = ChildCheck(IsFailure(InspectModel(path), FileFailure::NotRegularFile), 1,
                                           "InspectModel on a FIFO did not fail with NotRegularFile"))
             return failed;
-        if (const int failed =
-                ChildCheck(IsFailure(WriteDistance(path, IdentityOf(path), 5000), FileFailure::NotRegularFile), 2,
-                           "WriteDistance on a FIFO did not fail with NotRegularFile"))
+        if (const int failed = ChildCheck(IsFailure(WriteDistance(path, IdentityOf(path), 5000), FileFailure::Gone), 2,
+                                          "WriteDistance on a FIFO did not fail with Gone"))
             return failed;
         return ChildCheck(OpenDescriptorCount() == before, 3, "a descriptor was left open");
     });

@@ -165,13 +165,21 @@ TEST_F(ModelFileTest, AModelRenamedOverTheInspectedOneIsNotWritten)
     EXPECT_TRUE(IsRecord(Inspect(path), 12, 5000));
 }
 
+// Where the system gives the last write as the creation time, a file rewritten in place has a new one and is
+// another file: nothing is written into it either.
 TEST_F(ModelFileTest, AModelRewrittenInPlaceIsTheSameFile)
 {
     const auto path = Sample("model.mdl", Twelve, Word, 8192);
     const model::FileIdentity inspected = IdentityOf(path);
+    NextTick();
     WriteAll(path, samples::SampleBytes(12, -7, 5000)); // truncated and written again, as an editor saving in place
     const Bytes before = ReadAll(path);
 
+    if (RewriteMakesAnotherFile(folder_)) {
+        EXPECT_TRUE(IsFailure(Write(path, inspected, 5000), FileFailure::Replaced));
+        EXPECT_EQ(ReadAll(path), before);
+        return;
+    }
     ASSERT_TRUE(Write(path, inspected, 5000).Succeeded());
 
     EXPECT_EQ(ReadAll(path), AfterWrite(before, {0x88, 0x13, 0x00, 0x00}));
@@ -181,12 +189,57 @@ TEST_P(NotAModelTest, NothingIsWritten)
 {
     const auto path = Sample("model.mdl", Twelve, Word, 8192);
     const model::FileIdentity inspected = IdentityOf(path);
+    NextTick();
     GetParam().put(path, folder_);
     const auto before = FolderBytes(folder_);
 
-    EXPECT_TRUE(IsFailure(Write(path, inspected, 5000), FileFailure::NotTavo));
+    EXPECT_TRUE(IsFailure(Write(path, inspected, 5000),
+                          RewriteMakesAnotherFile(folder_) ? FileFailure::Replaced : FileFailure::NotTavo));
 
     EXPECT_EQ(FolderBytes(folder_), before);
+}
+
+// A file deleted and made anew at once at the same name may be given the deleted one's number (ext4 hands it
+// out again, and Wine gives it as the file index), but it is another file: its creation time tells it.
+TEST_F(ModelFileTest, AModelDeletedAndMadeAnewIsNotWritten)
+{
+    const auto path = Sample("model.mdl", Twelve, Word, 8192);
+    const model::FileIdentity inspected = IdentityOf(path);
+    NextTick();
+    fs::remove(path);
+    WriteAll(path, samples::SampleBytes(12, -7, 8192));
+    const auto before = FolderBytes(folder_);
+#ifndef _WIN32
+    // Windows keeps a creation time on every file system; a Linux one may keep none.
+    const model::FileIdentity made = IdentityOf(path);
+    if (made.index == inspected.index && made.born == 0)
+        GTEST_SKIP() << "this file system keeps no creation time and gave the new file the old one's number";
+#endif
+
+    EXPECT_TRUE(IsFailure(Write(path, inspected, 5000), FileFailure::Replaced));
+
+    EXPECT_EQ(FolderBytes(folder_), before);
+}
+
+// A write names the file as it left it, which the next write into the same file takes: the creation time a
+// system gives as the last write moved with it.
+TEST_F(ModelFileTest, AWriteNamesTheFileForTheNext)
+{
+    const auto path = Sample("model.mdl", Twelve, Word, 8192);
+    const Bytes before = ReadAll(path);
+    const model::FileIdentity inspected = IdentityOf(path);
+    NextTick();
+    const model::WriteResult first = Write(path, inspected, 5000);
+    ASSERT_TRUE(first.Succeeded());
+    ASSERT_TRUE(first.file.has_value());
+    EXPECT_EQ(*first.file, IdentityOf(path));
+    NextTick();
+
+    const model::WriteResult second = Write(path, *first.file, -1);
+    ASSERT_TRUE(second.Succeeded());
+
+    EXPECT_EQ(ReadAll(path), AfterWrite(before, MinusOne));
+    EXPECT_EQ(second.file, IdentityOf(path));
 }
 
 TEST_P(SwappedFileTest, NothingIsWritten)
@@ -239,8 +292,10 @@ TEST_P(UnusableFileTest, BothCallsFailAndNothingChanges)
         return;
 
     EXPECT_TRUE(IsFailure(Inspect(path), row.failure));
-    // No identity: each of these fails as it is opened, before any could be compared.
-    EXPECT_TRUE(IsFailure(Write(path, model::FileIdentity{}, 5000), row.failure));
+    // No identity: each of these fails as it is opened, before any could be compared. A path that leads to no
+    // regular file cannot lead to the one inspected, and the write says so; a refusal is the file system's.
+    const bool leadsToNone = row.failure == FileFailure::NotFound || row.failure == FileFailure::NotRegularFile;
+    EXPECT_TRUE(IsFailure(Write(path, model::FileIdentity{}, 5000), leadsToNone ? FileFailure::Gone : row.failure));
 
     if (row.unchanged)
         row.unchanged(*this);

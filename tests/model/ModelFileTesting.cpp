@@ -1,12 +1,15 @@
 #include "ModelFileTesting.h"
 #include "SampleModels.h"
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <system_error>
+#include <thread>
 
 #ifdef _WIN32
+#include "CreationTime.h"
 #include "LongFormFiles.h"
 #include "WidePath.h"
 
@@ -14,6 +17,24 @@
 #endif
 
 namespace modeltest {
+
+bool RewriteMakesAnotherFile([[maybe_unused]] const fs::path& folder)
+{
+#ifdef _WIN32
+    return creationtime::FollowsWrites(folder);
+#else
+    return false;
+#endif
+}
+
+void NextTick()
+{
+#ifdef _WIN32
+    creationtime::NextTick();
+#else
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+#endif
+}
 
 Bytes ReadAll(const fs::path& path)
 {

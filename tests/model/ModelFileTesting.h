@@ -34,6 +34,13 @@ std::string PathText(const fs::path& path);
 std::size_t OpenDescriptorCount();
 #endif
 
+// Whether a file rewritten in place is another file to a write here: where the system gives the last write as
+// the creation time (Wine on a Linux file system), never on Linux or real Windows.
+bool RewriteMakesAnotherFile(const fs::path& folder);
+// Lets the clock move on past the time stamps just written (their ticks are a few milliseconds long), so that
+// a file made next cannot have the creation time of one deleted just before.
+void NextTick();
+
 // Which file stands at `path` now, as a click on it would find it; an identity no file has when it cannot be
 // inspected.
 model::FileIdentity IdentityOf(const fs::path& path);

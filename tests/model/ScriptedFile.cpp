@@ -139,6 +139,11 @@ SystemFile::~SystemFile()
         --scripted::TheDisk().openFiles;
 }
 
+std::optional<FileIdentity> SystemFile::CurrentIdentity() const
+{
+    return identity_;
+}
+
 std::optional<std::int64_t> SystemFile::CurrentSize() const
 {
     return static_cast<std::int64_t>(Scripted(handle_).bytes.size());

@@ -65,8 +65,8 @@ std::string WrongBytes(const stdfs::path& file, std::int32_t marker, std::int32_
     return Difference(ReadBytes(file), samples::SampleBytes(marker, distance, length));
 }
 
-Desk::Desk(const stdfs::path& folder)
-    : window((SetCurrentDirectoryW(folder.c_str()), GetModuleHandleW(nullptr)), TestDpi())
+Desk::Desk(const stdfs::path& folder, std::optional<ScreenDpi> dpi)
+    : window((SetCurrentDirectoryW(folder.c_str()), GetModuleHandleW(nullptr)), dpi.value_or(TestDpi()))
 {
     window.show(SW_SHOWNORMAL);
     SetForegroundWindow(window.handle());

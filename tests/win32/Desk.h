@@ -87,11 +87,12 @@ private:
     bool made_ = false;
 };
 
-// The window opened in `folder` (the process's current folder while it is created), shown and focused.
+// The window opened in `folder` (the process's current folder while it is created), shown and focused, laid
+// out at `dpi` (the screen's resolution unless given).
 class Desk
 {
 public:
-    explicit Desk(const std::filesystem::path& folder);
+    explicit Desk(const std::filesystem::path& folder, std::optional<ScreenDpi> dpi = {});
 
     HWND control(int id) const { return GetDlgItem(window.handle(), id); }
     // The window-level values, ModelPath in UTF-16 as the window's controls hold names.

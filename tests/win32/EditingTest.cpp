@@ -137,17 +137,46 @@ TEST(Editing, FocusAwayThenSendStillWrites)
     EXPECT_EQ(WrongBytes(a, 12, -9), "");
 }
 
-// SEND writes only the file its click showed: another model renamed over it is left as it is, the window says
-// so and disables the New box, keeping the text, and nothing more is sent until a file is clicked again.
-TEST(Editing, AModelRenamedOverTheClickedOneIsNotWritten)
+// SEND writes only the file its click showed. Another model put at its path is left as it is, the window says
+// so and disables the New box, keeping the text, and nothing more is sent until a file is clicked again:
+// renamed over it, or made anew at once in its place, when it may be given the deleted one's file index (Wine
+// hands out the Linux inode number again at once).
+struct PutRow
+{
+    const char* name;
+    void (*put)(const TempFolder& folder); // another model, Distance -3, at a.mdl
+};
+
+void PrintTo(const PutRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class AnotherModel : public testing::TestWithParam<PutRow>
+{
+};
+
+const PutRow PutRows[] = {
+    {"RenamedOverIt",
+     [](const TempFolder& f) {
+         const auto other = f.model(L"other.bin", 12, -3);
+         ASSERT_TRUE(MoveFileExW(other.c_str(), f.at(L"a.mdl").c_str(), MOVEFILE_REPLACE_EXISTING));
+     }},
+    {"MadeAnewInItsPlace",
+     [](const TempFolder& f) {
+         ASSERT_TRUE(DeleteFileW(f.at(L"a.mdl").c_str()));
+         f.model(L"a.mdl", 12, -3);
+     }},
+};
+
+TEST_P(AnotherModel, AtTheClickedOnesPathIsNotWritten)
 {
     TempFolder folder;
     const auto a = folder.model(L"a.mdl", 12, 5000);
-    const auto other = folder.model(L"other.bin", 12, -3);
     Desk desk(folder.path());
     ASSERT_TRUE(desk.click(L"a.mdl"));
     desk.type(L"77");
-    ASSERT_TRUE(MoveFileExW(other.c_str(), a.c_str(), MOVEFILE_REPLACE_EXISTING));
+    GetParam().put(folder);
 
     desk.send();
     EXPECT_SHOWN(desk, L"Not as shown", false, L"77");
@@ -162,6 +191,74 @@ TEST(Editing, AModelRenamedOverTheClickedOneIsNotWritten)
     desk.send();
     EXPECT_EQ(WrongBytes(a, 12, 77), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, AnotherModel, testing::ValuesIn(PutRows),
+                         [](const testing::TestParamInfo<PutRow>& info) { return info.param.name; });
+
+// A path that no longer holds a regular file is no longer the file shown: SEND makes and writes nothing and
+// says so, as for another file put there; a file the file system refuses to write is the file shown, and the
+// New box stays for another try.
+struct GoneRow
+{
+    const char* name;
+    void (*change)(const TempFolder& folder);
+    const wchar_t* label4;
+    bool enabled;
+};
+
+void PrintTo(const GoneRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class SendFinds : public testing::TestWithParam<GoneRow>
+{
+};
+
+const GoneRow GoneRows[] = {
+    {"FileRemoved", [](const TempFolder& f) { std::filesystem::remove(f.at(L"a.mdl")); }, L"Not as shown", false},
+    {"FileRenamedAway", [](const TempFolder& f) { std::filesystem::rename(f.at(L"a.mdl"), f.at(L"a.old")); },
+     L"Not as shown", false},
+    {"FolderInItsPlace",
+     [](const TempFolder& f) {
+         std::filesystem::rename(f.at(L"a.mdl"), f.at(L"a.old"));
+         std::filesystem::create_directory(f.at(L"a.mdl"));
+     },
+     L"Not as shown", false},
+    {"FileMadeReadOnly",
+     [](const TempFolder& f) { SetFileAttributesW(f.at(L"a.mdl").c_str(), FILE_ATTRIBUTE_READONLY); }, L"Write failed",
+     true},
+};
+
+TEST_P(SendFinds, OnlyTheFileShownIsWritten)
+{
+    TempFolder folder;
+    const auto a = folder.model(L"a.mdl", 12, 5000);
+    Desk desk(folder.path());
+    ASSERT_TRUE(desk.click(L"a.mdl"));
+    desk.type(L"77");
+    GetParam().change(folder);
+    desk.pump();
+
+    desk.send();
+    EXPECT_SHOWN(desk, GetParam().label4, GetParam().enabled, L"77");
+    EXPECT_EQ(desk.modelAccepted(), GetParam().enabled);
+    const std::filesystem::path old = folder.at(L"a.old");
+    if (std::filesystem::is_regular_file(old)) {
+        EXPECT_EQ(WrongBytes(old, 12, 5000), "");
+    }
+    if (std::filesystem::is_regular_file(a)) {
+        EXPECT_EQ(WrongBytes(a, 12, 5000), "");
+        SetFileAttributesW(a.c_str(), FILE_ATTRIBUTE_NORMAL);
+    } else if (!std::filesystem::is_directory(a)) {
+        EXPECT_FALSE(std::filesystem::exists(a)) << "a file was made at the path";
+    } else {
+        EXPECT_TRUE(std::filesystem::is_empty(a));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SendFinds, testing::ValuesIn(GoneRows),
+                         [](const testing::TestParamInfo<GoneRow>& info) { return info.param.name; });
 
 // The names a file may have reach that very file: beyond ASCII, and with an unpaired surrogate, which only
 // the WTF-8 form of the path carries to the model library.

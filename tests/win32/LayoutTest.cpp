@@ -1,5 +1,7 @@
-// The window's frame and every control's place, font, text, state, colours and tab order at 96 and 144 dpi:
-// against the layout worked out by hand, and against the window's table, which the window is built from.
+// The window's frame and every control's place, font, text, state, colours and tab order at 96, 120, 144 and
+// 192 dpi, for a window made at that resolution and for one made at another that was then moved to a monitor of
+// that resolution (WM_DPICHANGED): against the layout worked out by hand, and against the window's table, which
+// the window is built from. And what a move to another resolution keeps.
 #include "Desk.h"
 
 #include "ControlIds.h"
@@ -50,13 +52,48 @@ int IdOf(std::string_view name)
     return 0;
 }
 
+// The one of the figures worked out for 96, 120, 144 and 192 dpi that holds at `dpi`.
+template <typename Figure>
+Figure AtDpi(int dpi, const Figure& at96, const Figure& at120, const Figure& at144, const Figure& at192)
+{
+    if (dpi != 96 && dpi != 120 && dpi != 144 && dpi != 192)
+        ADD_FAILURE() << "nothing worked out for " << dpi << " dpi";
+    return dpi == 96 ? at96 : dpi == 120 ? at120 : dpi == 144 ? at144 : at192;
+}
+
 int HandWorkedPixels(double points, int dpi)
 {
     for (const handworked::FontHeight& height : handworked::FontHeights)
         if (height.points == points)
-            return dpi == 96 ? height.at96 : height.at144;
+            return AtDpi(dpi, height.at96, height.at120, height.at144, height.at192);
     ADD_FAILURE() << "no height worked out for " << points << " points";
     return 0;
+}
+
+Box HandWorkedBox(const handworked::Control& control, int dpi)
+{
+    return AtDpi(dpi, control.at96, control.at120, control.at144, control.at192);
+}
+
+Box HandWorkedFrame(int dpi)
+{
+    return AtDpi(dpi, handworked::FrameAt96, handworked::FrameAt120, handworked::FrameAt144, handworked::FrameAt192);
+}
+
+// The window's frame where the system would put it at `dpi`, as WM_DPICHANGED suggests it: around the
+// client area of the table at that resolution.
+RECT FrameAround(const Box& client)
+{
+    RECT frame{client.left, client.top, client.left + client.width, client.top + client.height};
+    AdjustWindowRectEx(&frame, WS_OVERLAPPED | WS_CAPTION, FALSE, 0);
+    return frame;
+}
+
+// Tells `window` that it is now on a monitor of `dpi`, as the system does, with the frame it suggests.
+void MoveToDpi(HWND window, int dpi)
+{
+    RECT suggested = FrameAround(HandWorkedFrame(dpi));
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
 }
 
 std::wstring Wide(const char* text)
@@ -145,15 +182,32 @@ Painted PaintOf(HWND window, HWND label, bool system = false)
     return painted;
 }
 
+// A resolution the window is laid out at: made at it, or made at another and moved to it.
+struct Resolution
+{
+    int dpi;
+    int madeAt; // the same as dpi for a window made at it
+};
+
+// How GoogleTest shows a resolution in a test's name and output.
+void PrintTo(const Resolution& resolution, std::ostream* out)
+{
+    *out << resolution.dpi << " dpi, made at " << resolution.madeAt;
+}
+
 // The window at the resolution of the test's parameter, created in a folder of its own.
-class Layout : public testing::TestWithParam<int>
+class Layout : public testing::TestWithParam<Resolution>
 {
 protected:
-    Layout() : window((SetCurrentDirectoryW(folder.path().c_str()), GetModuleHandleW(nullptr)), ScreenDpi{dpi(), dpi()})
+    Layout()
+        : window((SetCurrentDirectoryW(folder.path().c_str()), GetModuleHandleW(nullptr)),
+                 ScreenDpi{GetParam().madeAt, GetParam().madeAt})
     {
+        if (GetParam().madeAt != dpi())
+            MoveToDpi(window.handle(), dpi());
     }
 
-    int dpi() const { return GetParam(); }
+    int dpi() const { return GetParam().dpi; }
     HWND control(int id) const { return GetDlgItem(window.handle(), id); }
 
     TempFolder folder;
@@ -163,7 +217,7 @@ protected:
 TEST_P(Layout, Frame)
 {
     // Worked out by hand: the client area's place and size in pixels.
-    const Box expected = dpi() == 96 ? handworked::FrameAt96 : handworked::FrameAt144;
+    const Box expected = HandWorkedFrame(dpi());
     HWND frame = window.handle();
     RECT client{};
     GetClientRect(frame, &client);
@@ -190,7 +244,7 @@ TEST_P(Layout, Controls)
         SCOPED_TRACE(expected.name);
         HWND item = control(IdOf(expected.name));
         ASSERT_NE(item, nullptr);
-        EXPECT_TRUE(StandsIn(item, dpi() == 96 ? expected.at96 : expected.at144));
+        EXPECT_TRUE(StandsIn(item, HandWorkedBox(expected, dpi())));
         const auto style = static_cast<DWORD>(GetWindowLongPtrW(item, GWL_STYLE));
         EXPECT_NE(style & WS_VISIBLE, 0u);
         EXPECT_EQ(IsWindowEnabled(item) != FALSE, expected.enabled);
@@ -338,8 +392,111 @@ TEST_P(Layout, NoTwoControlsOverlap)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, Layout, testing::Values(96, 144), [](const testing::TestParamInfo<int>& info) {
-    return "At" + std::to_string(info.param) + "dpi";
-});
+INSTANTIATE_TEST_SUITE_P(Dpi, Layout,
+                         testing::Values(Resolution{96, 96}, Resolution{120, 120}, Resolution{144, 144},
+                                         Resolution{192, 192}, Resolution{120, 96}, Resolution{144, 96},
+                                         Resolution{192, 96}, Resolution{96, 192}),
+                         [](const testing::TestParamInfo<Resolution>& info) {
+                             const std::string at = "At" + std::to_string(info.param.dpi) + "dpi";
+                             if (info.param.madeAt == info.param.dpi)
+                                 return at;
+                             return at + "MovedFrom" + std::to_string(info.param.madeAt);
+                         });
+
+// Everything of the layout one can read off a window: its client area, and each control's box and font size,
+// the lists' row heights, the drop-down's field and row heights, and the size Label4's text is drawn at.
+struct Measured
+{
+    Box client;
+    std::vector<Box> boxes;
+    std::vector<LONG> fontHeights;
+    std::vector<LRESULT> rowHeights;
+    double label4Points;
+
+    friend bool operator==(const Measured&, const Measured&) = default;
+};
+
+Measured Measure(const Desk& desk)
+{
+    Measured measured{};
+    RECT client{};
+    GetClientRect(desk.window.handle(), &client);
+    POINT origin{0, 0};
+    ClientToScreen(desk.window.handle(), &origin);
+    measured.client = {origin.x, origin.y, client.right, client.bottom};
+    for (const handworked::Control& row : handworked::Controls) {
+        HWND item = desk.control(IdOf(row.name));
+        measured.boxes.push_back(ChildBox(item));
+        measured.fontHeights.push_back(FontOf(item).lfHeight);
+    }
+    for (const int id : {ControlId::Dir1, ControlId::File1})
+        measured.rowHeights.push_back(SendMessageW(desk.control(id), LB_GETITEMHEIGHT, 0, 0));
+    for (const WPARAM part : {static_cast<WPARAM>(-1), WPARAM{0}})
+        measured.rowHeights.push_back(SendMessageW(desk.control(ControlId::Drive1), CB_GETITEMHEIGHT, part, 0));
+    measured.label4Points = desk.window.label4Points();
+    return measured;
+}
+
+// What the window shows, as the screen has it: the client area's pixels with the window on top.
+std::vector<COLORREF> Pixels(const Desk& desk)
+{
+    HWND window = desk.window.handle();
+    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(window);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const_cast<Desk&>(desk).pump();
+    RECT client{};
+    GetClientRect(window, &client);
+    HDC screen = GetDC(window);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    const HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, client.right, client.bottom, screen, 0, 0, SRCCOPY);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x)
+            pixels.push_back(GetPixel(memory, x, y));
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(window, screen);
+    return pixels;
+}
+
+// A window moved from 96 to 144 dpi is the window made at 144 dpi, measure for measure and pixel for pixel, with
+// the file still selected, the New box's text kept and Label4 still showing the Distance, fitted to its box
+// at the new size.
+TEST(DpiChange, From96To144LeavesExactlyTheLayoutMadeAt144)
+{
+    TempFolder folder;
+    folder.model(L"a.mdl", 12, 5000);
+    folder.model(L"b.mdl", 12, 2147483647);
+    folder.model(L"sub\\c.mdl", 12, 1);
+    const auto prepare = [](Desk& desk) {
+        EXPECT_TRUE(desk.click(L"b.mdl"));
+        desk.type(L"-8");
+        desk.pump();
+    };
+    Desk made(folder.path(), ScreenDpi{144, 144});
+    prepare(made);
+    const Measured expected = Measure(made);
+    const std::vector<COLORREF> shown = Pixels(made);
+
+    Desk moved(folder.path(), ScreenDpi{96, 96});
+    prepare(moved);
+    MoveToDpi(moved.window.handle(), 144);
+    moved.pump();
+
+    EXPECT_EQ(moved.window.file1().fileName(), "b.mdl");
+    EXPECT_EQ(moved.text1(), L"-8");
+    EXPECT_EQ(moved.label4(), L"2147483647");
+    EXPECT_TRUE(moved.text1Enabled());
+    EXPECT_EQ(Measure(moved), expected);
+    // The largest Distance does not fit Label4 at its own size: the moved window fitted it again, as the one
+    // made at 144 dpi did (Measured).
+    EXPECT_LT(expected.label4Points, layout::Label4.points);
+    ShowWindow(made.window.handle(), SW_HIDE);
+    EXPECT_TRUE(Pixels(moved) == shown) << "the moved window is drawn otherwise than the one made at 144 dpi";
+}
 
 } // namespace

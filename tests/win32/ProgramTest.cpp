@@ -1,6 +1,7 @@
 // The program file itself: started as a user starts it, it opens its window with the ten controls, follows its
-// folder, and EXIT ends the process with code 0. It carries its icon, its version and the manifest that asks for
-// the current common controls, says the window scales itself and that it takes paths longer than MAX_PATH.
+// folder, and EXIT ends the process with code 0. It carries its icon, its version and the manifest that names the
+// processor it is built for, asks for the current common controls, says the window scales itself to each
+// monitor's resolution and that it takes paths longer than MAX_PATH.
 #include "ControlIds.h"
 #include "ProgramFile.h"
 
@@ -154,9 +155,18 @@ TEST(Program, CarriesItsIconVersionAndManifest)
 
     const std::string_view manifest = Resource(program, 1, MAKEINTRESOURCEW(24)); // RT_MANIFEST
     EXPECT_NE(manifest.find("Microsoft.Windows.Common-Controls"), std::string_view::npos);
+    // Windows refuses a program whose manifest names another processor than its own.
+    const std::string_view identity = manifest.substr(0, manifest.find("<description>"));
+    EXPECT_NE(identity.find(sizeof(void*) == 4 ? "processorArchitecture=\"x86\"" : "processorArchitecture=\"amd64\""),
+              std::string_view::npos)
+        << identity;
+    // Per monitor, version 2 where the system has it, version 1 before; "true" on systems that know no more.
     EXPECT_NE(
-        manifest.find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true</dpiAware>"),
+        manifest.find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true/pm</dpiAware>"),
         std::string_view::npos);
+    EXPECT_NE(manifest.find("<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">"
+                            "PerMonitorV2, PerMonitor</dpiAwareness>"),
+              std::string_view::npos);
     EXPECT_NE(manifest.find("<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">true"
                             "</longPathAware>"),
               std::string_view::npos);

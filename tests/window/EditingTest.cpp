@@ -185,8 +185,9 @@ private slots:
     void inspectionFailureCannotRead_data();
     void inspectionFailureCannotRead();
     void readOnlyFileIsShownAndItsWriteFails();
-    void writeFailureKeepsWhatWasTyped_data();
     void writeFailureKeepsWhatWasTyped();
+    void sendOnAPathWithoutTheFileIsNotAsShown_data();
+    void sendOnAPathWithoutTheFileIsNotAsShown();
     void fileSwappedBeforeSendIsNotWritten_data();
     void fileSwappedBeforeSendIsNotWritten();
 
@@ -599,16 +600,53 @@ void EditingTest::readOnlyFileIsShownAndItsWriteFails()
     QCOMPARE(Unexpected(before, Take(tree.root())), QString());
 }
 
-void EditingTest::writeFailureKeepsWhatWasTyped_data()
-{
-    AddBreakRows();
-}
-
+// The file system refusing the write into the file shown: nothing changes, the New box keeps what was typed,
+// and once the file may be written again the same SEND writes it.
 void EditingTest::writeFailureKeepsWhatWasTyped()
 {
-    QFETCH(Break, how);
-    if (how == Break::NoPermission && ::geteuid() == 0)
+    if (::geteuid() == 0)
         QSKIP("file permissions do not bind root; see window.EditingTest.unprivileged");
+    FolderTree tree;
+    tree.folder("store");
+    tree.model("store/x.mdl", 12, 6000);
+    tree.link("x.mdl", tree.at("store/x.mdl"));
+    Desk desk(tree.root());
+    QVERIFY(desk.open());
+    QVERIFY(desk.click("x.mdl"));
+    CHECK_SHOWN(desk, "6000", true, "");
+    QVERIFY(desk.type("808"));
+    BreakFile(tree, "store/x.mdl", Break::NoPermission);
+    const Snapshot before = Take(tree.root());
+
+    desk.send();
+    CHECK_SHOWN(desk, "Write failed", true, "808");
+    QCOMPARE(desk.window.editor().newDistance(), Distance(808));
+    QCOMPARE(Bytes(desk.window.editor().modelPath()), tree.at("x.mdl"));
+    QVERIFY(desk.window.editor().modelAccepted());
+    QCOMPARE(Unexpected(before, Take(tree.root())), QString());
+
+    QVERIFY(::chmod(tree.at("store/x.mdl").constData(), 0644) == 0);
+    const Snapshot restored = Take(tree.root());
+    desk.send();
+    CHECK_SHOWN(desk, " 808", true, "");
+    QCOMPARE(Unexpected(restored, Take(tree.root()), "store/x.mdl", 808), QString());
+}
+
+// The path of the file shown no longer holds a regular file when SEND comes (the file gone, a folder or a FIFO
+// in its place, reached through a link that now leads nowhere or to it): that is no longer the file shown.
+// Nothing is made or written, the New box is disabled with its text kept, and nothing more is sent until a
+// file is clicked again, not even into a new file made at the path.
+void EditingTest::sendOnAPathWithoutTheFileIsNotAsShown_data()
+{
+    QTest::addColumn<Break>("how");
+    QTest::newRow("the file vanished") << Break::Vanish;
+    QTest::newRow("a folder in its place") << Break::Folder;
+    QTest::newRow("a FIFO in its place") << Break::Fifo;
+}
+
+void EditingTest::sendOnAPathWithoutTheFileIsNotAsShown()
+{
+    QFETCH(Break, how);
     FolderTree tree;
     tree.folder("store");
     tree.model("store/x.mdl", 12, 6000);
@@ -622,33 +660,25 @@ void EditingTest::writeFailureKeepsWhatWasTyped()
     const Snapshot before = Take(tree.root());
 
     desk.send();
-    CHECK_SHOWN(desk, "Write failed", true, "808");
+    CHECK_SHOWN(desk, "Not as shown", false, "808");
     QCOMPARE(desk.window.editor().newDistance(), Distance(808));
     QCOMPARE(Bytes(desk.window.editor().modelPath()), tree.at("x.mdl"));
-    QVERIFY(desk.window.editor().modelAccepted());
+    QVERIFY(!desk.window.editor().modelAccepted());
     // A write never makes a file where there is none, nor touches what stands in its place.
     QCOMPARE(Unexpected(before, Take(tree.root())), QString());
 
-    // With the same file writable again, the same SEND writes what was typed. A new file made in its place is
-    // another file, which SEND leaves alone until it has been clicked and shown.
-    if (how == Break::NoPermission)
-        QVERIFY(::chmod(tree.at("store/x.mdl").constData(), 0644) == 0);
-    else if (how != Break::Vanish)
+    if (how != Break::Vanish)
         tree.remove("store/x.mdl");
-    if (how != Break::NoPermission) {
-        tree.model("store/x.mdl", 12, 6000);
-        const Snapshot remade = Take(tree.root());
-        desk.send();
-        CHECK_SHOWN(desk, "Not as shown", false, "808");
-        QVERIFY(!desk.window.editor().modelAccepted());
-        QCOMPARE(Unexpected(remade, Take(tree.root())), QString());
-        QVERIFY(desk.click("x.mdl"));
-        CHECK_SHOWN(desk, "6000", true, "808");
-    }
-    const Snapshot restored = Take(tree.root());
+    tree.model("store/x.mdl", 12, 6000);
+    const Snapshot remade = Take(tree.root());
+    desk.send();
+    CHECK_SHOWN(desk, "Not sent", false, "808");
+    QCOMPARE(Unexpected(remade, Take(tree.root())), QString());
+    QVERIFY(desk.click("x.mdl"));
+    CHECK_SHOWN(desk, "6000", true, "808");
     desk.send();
     CHECK_SHOWN(desk, " 808", true, "");
-    QCOMPARE(Unexpected(restored, Take(tree.root()), "store/x.mdl", 808), QString());
+    QCOMPARE(Unexpected(remade, Take(tree.root()), "store/x.mdl", 808), QString());
 }
 
 // SEND writes only the file its click showed, and only while it carries the marker. The clicked file rewritten
