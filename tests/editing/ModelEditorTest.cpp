@@ -564,6 +564,9 @@ struct ChangedRow
     bool accepted;
     Shown sent; // SEND after that
     SentInto sentInto;
+    // What Label4 shows instead where a rewrite in place makes another file (the system gives the last write as
+    // the creation time, as Wine does on a Linux file system): what a click on that file shows, not the SEND.
+    const char* anotherFileShows = nullptr;
 };
 
 void PrintTo(const ChangedRow& row, std::ostream* out)
@@ -599,7 +602,7 @@ const ChangedRow ChangedRows[] = {
     {"ItsOwnSend", Before::Sent, "a.mdl", [](const Folder&) {},
      Showing(" 66", true), true, Showing(" 77", true, true), SentInto::A},
     {"RewrittenAfterSend", Before::Sent, "a.mdl", [](const Folder& f) { f.model("a.mdl", 12, 66); },
-     Showing(" 66", true), true, Showing(" 77", true, true), SentInto::A},
+     Showing(" 66", true), true, Showing(" 77", true, true), SentInto::A, "66"},
     {"ReplacedAfterSend", Before::Sent, "a.mdl", [](const Folder& f) { RenameModelOver(f, "a.mdl", 66); },
      Showing("66", true), true, Showing(" 77", true, true), SentInto::A},
     {"NotTavoBecomesAModel", Before::NotTavo, "r.mdl", [](const Folder& f) { f.model("r.mdl", 12, 4); },
@@ -625,10 +628,15 @@ TEST_P(SelectedFileChanged, IsShownAsAClickWouldShowItNow)
     editor.Text1_Change("77");
     if (row.before == Before::Cleared)
         editor.Dir1_GotFocus();
+    // Past the tick of the file's time stamps, as in SendFinds: what the change writes gets time stamps of its own.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
     row.change(folder);
+    const Shown shown = row.anotherFileShows != nullptr && RewriteMakesAnotherFile(folder)
+                            ? Showing(row.anotherFileShows, row.shown.text1Enabled)
+                            : row.shown;
 
-    EXPECT_EQ(editor.File1_SelectedFileChanged(folder.text(), row.changed), row.shown);
-    EXPECT_EQ(editor.shown(), row.shown);
+    EXPECT_EQ(editor.File1_SelectedFileChanged(folder.text(), row.changed), shown);
+    EXPECT_EQ(editor.shown(), shown);
     EXPECT_EQ(editor.modelPath(), folder.text(row.changed));
     EXPECT_EQ(editor.modelAccepted(), row.accepted);
     EXPECT_EQ(editor.newDistance(), Distance(77));
