@@ -123,40 +123,33 @@ std::wstring DirList::rowText(int row) const
     return row < 0 ? std::wstring() : WideFromUtf8(rows_->text(static_cast<std::size_t>(row)));
 }
 
-namespace {
-
-// Keeps the highlight on the row it was on as a row is inserted (+1) or removed (-1) at `row`.
-void MoveHighlight(HWND list, int highlighted, int row, int step)
-{
-    if (highlighted < 0 || highlighted < row || (step < 0 && highlighted == row))
-        return;
-    if (SendMessageW(list, LB_GETCURSEL, 0, 0) != highlighted + step)
-        SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(highlighted + step), 0);
-}
-
-} // namespace
-
 void DirList::subfolderCame(std::size_t subfolder)
 {
-    const auto row = static_cast<int>(rows_->subfolderRow(subfolder));
-    ChangeRows(list_, [this, row] {
-        const auto highlighted = static_cast<int>(SendMessageW(list_, LB_GETCURSEL, 0, 0));
-        SendMessageW(list_, LB_INSERTSTRING, static_cast<WPARAM>(row), 0);
-        MoveHighlight(list_, highlighted, row, +1);
-    });
+    showSubfolderChange({fs::FolderContents::RowChange::List::Folders, true, subfolder});
 }
 
 void DirList::subfolderWent(std::size_t subfolder)
 {
-    const auto row = static_cast<int>(rows_->subfolderRow(subfolder));
-    ChangeRows(list_, [this, row] {
+    showSubfolderChange({fs::FolderContents::RowChange::List::Folders, false, subfolder});
+}
+
+// The highlight stays on the folder it is on: a row up to the open folder's never moves, a subfolder's moves
+// with the rows before it (fs::RowAfter), and a highlighted subfolder that went leaves it on the open folder,
+// where opening put it.
+void DirList::showSubfolderChange(const fs::FolderContents::RowChange& change)
+{
+    ChangeRows(list_, [this, &change] {
         const auto highlighted = static_cast<int>(SendMessageW(list_, LB_GETCURSEL, 0, 0));
-        SendMessageW(list_, LB_DELETESTRING, static_cast<WPARAM>(row), 0);
-        // A highlighted subfolder that went leaves the highlight on the open folder, where opening put it.
-        if (highlighted == row)
-            SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(openRowIndex()), 0);
-        else
-            MoveHighlight(list_, highlighted, row, -1);
+        const auto row = static_cast<WPARAM>(rows_->subfolderRow(change.row));
+        SendMessageW(list_, change.inserted ? LB_INSERTSTRING : LB_DELETESTRING, row, 0);
+        int keep = highlighted;
+        if (highlighted > openRowIndex()) {
+            const std::optional<std::size_t> subfolder =
+                fs::RowAfter(static_cast<std::size_t>(highlighted) - rows_->subfolderRow(0), {change}, change.list);
+            keep = subfolder ? static_cast<int>(rows_->subfolderRow(*subfolder)) : openRowIndex();
+        }
+        if (keep >= 0 && SendMessageW(list_, LB_GETCURSEL, 0, 0) != keep)
+            SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(keep), 0);
     });
 }
 

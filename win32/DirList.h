@@ -64,6 +64,7 @@ public:
 
 private:
     bool openFolder(const std::string& folder);
+    void showSubfolderChange(const fs::FolderContents::RowChange& change);
     void showRows(int highlighted);
     void destroyIcons();
     int openRowIndex() const { return static_cast<int>(rows_->openRow()); }
