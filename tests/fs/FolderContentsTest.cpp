@@ -325,7 +325,7 @@ TEST_F(LosingCount, AFolderReadAgainIsTheOneNowThereSortedAndIsFollowed)
     EXPECT_TRUE(contents.takeReadAgain());
     EXPECT_FALSE(contents.readingAgain());
     ASSERT_TRUE(contents.waitable());
-    contents.takeChanges().rows;
+    contents.takeChanges();
     EXPECT_EQ(Names(contents.files()), (std::vector<std::string>{"a.mdl", "B.mdl", "during.mdl", "z.mdl"}));
     EXPECT_EQ(Names(contents.folders()), std::vector<std::string>{"sub"});
     EXPECT_EQ(contents.path(), tree.at("open"));
@@ -373,7 +373,7 @@ TEST_F(LosingCount, AFolderThatCanNoLongerBeReadShowsNothing)
 {
     tree.folder("open/sub");
     tree.remove("open"); // the open folder itself, with all it held
-    contents.takeChanges().rows;
+    contents.takeChanges();
     EXPECT_TRUE(contents.readingAgain());
     ASSERT_TRUE(reads.waitFor(1));
     EXPECT_TRUE(contents.takeReadAgain());
