@@ -591,6 +591,9 @@ struct ChangedRow
     bool accepted;
     Shown sent; // SEND after that
     SentInto sentInto;
+    // Where the system gives the last write as the creation time (Wine on a Linux file system), a file
+    // rewritten in place is another file, and is shown as a click on it shows it: this, when it differs.
+    std::optional<Shown> shownAsAnotherFile = std::nullopt;
 };
 
 void PrintTo(const ChangedRow& row, std::ostream* out)
@@ -626,7 +629,7 @@ const ChangedRow ChangedRows[] = {
     {"ItsOwnSend", Before::Sent, "a.mdl", [](const Folder&) {},
      Showing(" 66", true), true, Showing(" 77", true, true), SentInto::A},
     {"RewrittenAfterSend", Before::Sent, "a.mdl", [](const Folder& f) { f.model("a.mdl", 12, 66); },
-     Showing(" 66", true), true, Showing(" 77", true, true), SentInto::A},
+     Showing(" 66", true), true, Showing(" 77", true, true), SentInto::A, Showing("66", true)},
     {"ReplacedAfterSend", Before::Sent, "a.mdl", [](const Folder& f) { RenameModelOver(f, "a.mdl", 66); },
      Showing("66", true), true, Showing(" 77", true, true), SentInto::A},
     {"NotTavoBecomesAModel", Before::NotTavo, "r.mdl", [](const Folder& f) { f.model("r.mdl", 12, 4); },
@@ -654,8 +657,9 @@ TEST_P(SelectedFileChanged, IsShownAsAClickWouldShowItNow)
         editor.Dir1_GotFocus();
     row.change(folder);
 
-    EXPECT_EQ(editor.File1_SelectedFileChanged(folder.text(), row.changed), row.shown);
-    EXPECT_EQ(editor.shown(), row.shown);
+    const Shown shown = row.shownAsAnotherFile && RewriteMakesAnotherFile(folder) ? *row.shownAsAnotherFile : row.shown;
+    EXPECT_EQ(editor.File1_SelectedFileChanged(folder.text(), row.changed), shown);
+    EXPECT_EQ(editor.shown(), shown);
     EXPECT_EQ(editor.modelPath(), folder.text(row.changed));
     EXPECT_EQ(editor.modelAccepted(), row.accepted);
     EXPECT_EQ(editor.newDistance(), Distance(77));
