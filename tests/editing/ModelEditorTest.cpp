@@ -564,9 +564,9 @@ struct ChangedRow
     bool accepted;
     Shown sent; // SEND after that
     SentInto sentInto;
-    // What Label4 shows instead where a rewrite in place makes another file (the system gives the last write as
-    // the creation time, as Wine does on a Linux file system): what a click on that file shows, not the SEND.
-    const char* anotherFileShows = nullptr;
+    // Where the system gives the last write as the creation time (Wine on a Linux file system), a file
+    // rewritten in place is another file, and is shown as a click on it shows it: this, when it differs.
+    std::optional<Shown> shownAsAnotherFile = std::nullopt;
 };
 
 void PrintTo(const ChangedRow& row, std::ostream* out)
@@ -602,7 +602,7 @@ const ChangedRow ChangedRows[] = {
     {"ItsOwnSend", Before::Sent, "a.mdl", [](const Folder&) {},
      Showing(" 66", true), true, Showing(" 77", true, true), SentInto::A},
     {"RewrittenAfterSend", Before::Sent, "a.mdl", [](const Folder& f) { f.model("a.mdl", 12, 66); },
-     Showing(" 66", true), true, Showing(" 77", true, true), SentInto::A, "66"},
+     Showing(" 66", true), true, Showing(" 77", true, true), SentInto::A, Showing("66", true)},
     {"ReplacedAfterSend", Before::Sent, "a.mdl", [](const Folder& f) { RenameModelOver(f, "a.mdl", 66); },
      Showing("66", true), true, Showing(" 77", true, true), SentInto::A},
     {"NotTavoBecomesAModel", Before::NotTavo, "r.mdl", [](const Folder& f) { f.model("r.mdl", 12, 4); },
@@ -631,10 +631,8 @@ TEST_P(SelectedFileChanged, IsShownAsAClickWouldShowItNow)
     // Past the tick of the file's time stamps, as in SendFinds: what the change writes gets time stamps of its own.
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     row.change(folder);
-    const Shown shown = row.anotherFileShows != nullptr && RewriteMakesAnotherFile(folder)
-                            ? Showing(row.anotherFileShows, row.shown.text1Enabled)
-                            : row.shown;
 
+    const Shown shown = row.shownAsAnotherFile && RewriteMakesAnotherFile(folder) ? *row.shownAsAnotherFile : row.shown;
     EXPECT_EQ(editor.File1_SelectedFileChanged(folder.text(), row.changed), shown);
     EXPECT_EQ(editor.shown(), shown);
     EXPECT_EQ(editor.modelPath(), folder.text(row.changed));
