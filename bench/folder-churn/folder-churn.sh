@@ -115,9 +115,9 @@ for mode in $MODES; do
                 answer = v["max_ms"] / 250
                 allowed = 0.02 * first > 1024 ? 0.02 * first : 1024
                 growth = n > 1 ? grow / allowed : 99
-                printf "goal %-6s %7.2fx  at most %5.2fx  %s\n", answer <= 1 && v["pings"] > 0 ? "met" : "MISSED", answer, 1,
+                printf "goal %-6s %7.2fx  at most %5.2fx  %s\n", (answer <= 1 && v["pings"] > 0) ? "met" : "MISSED", answer, 1,
                     sprintf("folder churn, %s, run %d: largest answer (%s ms) against 250 ms", mode, run, v["max_ms"])
-                printf "goal %-6s %7.2fx  at most %5.2fx  %s\n", growth <= 1 ? "met" : "MISSED", growth, 1,
+                printf "goal %-6s %7.2fx  at most %5.2fx  %s\n", (growth <= 1) ? "met" : "MISSED", growth, 1,
                     sprintf("folder churn, %s, run %d: RssAnon growth (%+.1f MB) against 2%% or 1 MB", mode, run, grow / 1024)
             }' "$out"
     done

@@ -96,7 +96,7 @@ done
 sizes() { cut -d' ' -f8 "$RT/runs/$1" | sort -u | paste -sd,; }
 echo "windows: program $(sizes program-empty), stock $(sizes stock-empty)"
 echo
-median_ratio() { ratio "$1" "$2" "$3" | stats %.3f | cut -d' ' -f1; }
+median_ratio() { ratio "$1" "$2" "$3" | stats %.5f | cut -d' ' -f1; }
 goal "$(median_ratio program-empty stock-empty 3)" 1.1 "Linux: ready in the empty folder against the stock window"
 goal "$(median_ratio program-large stock-large 3)" 0.5 "Linux: ready in the $ENTRIES-entry folder against the stock window"
 goal "$(median_ratio program-empty stock-empty 4)" 1.1 "Linux: RSS in the empty folder against the stock window"
