@@ -6,8 +6,8 @@ namespace faulty {
 
 struct FileSystem::State
 {
-    std::string why = "no file system in user space in this build: libfuse 3 was not found when it was configured "
-                      "(Debian packages libfuse3-dev and pkg-config)";
+    std::string why =
+        "libfuse 3 was not found when this build was configured (Debian packages libfuse3-dev and pkg-config)";
     std::string root;
 };
 
