@@ -11,7 +11,7 @@ int main(int argc, char** argv)
     ChooseDisplayPlatform();
     QApplication application(argc, argv);
     // The installed desktop entry's ID, by which Wayland desktops find the launcher and its icon for the window.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.vespran.Vespran"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(VESPRAN_APP_ID));
     MainWindow window;
     window.show();
     return application.exec();

@@ -432,11 +432,11 @@ void Ratio(const Recorder& recorder, const char* what, const char* over, double 
     if (a == recorder.times.end() || b == recorder.times.end() || b->second <= 0)
         return;
     const double ratio = a->second / b->second;
-    std::printf("  %-36s / %-36s = %5.2f", what, over, ratio);
+    std::printf("  %-36s / %-36s = %5.2f%s\n", what, over, ratio, atMost > 0 ? "" : "   (for comparison)");
+    // With a goal, the line bench/check-goals reads, as every benchmark prints it.
     if (atMost > 0)
-        std::printf("   (goal: at most %.1f: %s)\n", atMost, ratio <= atMost ? "met" : "MISSED");
-    else
-        std::printf("   (for comparison)\n");
+        std::printf("goal %-6s %7.2fx  at most %5.2fx  %s / %s\n", ratio <= atMost ? "met" : "MISSED", ratio, atMost,
+                    what, over);
 }
 
 } // namespace

@@ -136,10 +136,11 @@ void PrintRatio(const MedianKeeper& keeper, const std::string& label, const std:
     if (a == keeper.medians.end() || b == keeper.medians.end() || b->second <= 0)
         return;
     const double ratio = a->second / b->second;
-    std::printf("  %-46s %8.1f ns / %8.1f ns = %5.2fx", label.c_str(), a->second, b->second, ratio);
+    std::printf("  %-46s %8.1f ns / %8.1f ns = %5.2fx\n", label.c_str(), a->second, b->second, ratio);
+    // With a goal, the line bench/check-goals reads, as every benchmark prints it.
     if (target > 0)
-        std::printf("  (target %.1fx: %s)", target, ratio <= target ? "met" : "MISSED");
-    std::printf("\n");
+        std::printf("goal %-6s %7.2fx  at most %5.2fx  %s\n", ratio <= target ? "met" : "MISSED", ratio, target,
+                    label.c_str());
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 # How the Linux window answers while its folder keeps changing: starts PROGRAM (default
 # build/default/app/vespran) in a folder of ENTRIES entries under a private Xvfb with no window manager,
 # changes the folder RATE times a second for SECONDS seconds, pings the window every 100 ms, and prints the
-# answers' latencies and the program's memory at the start and the end (see churnping.c). Made twice: as
+# answers' latencies and the program's memory at the start and the end (see bench/x11/churnping.c). Made twice: as
 # is, and with every inotify instance of the program's user held by a helper for the whole run.
 # Env: ENTRIES=1000000 SECONDS=60 RATE=20 RUNS=1 (runs of each mode) MODES="plain exhausted"
 #      READY_WAIT=30 (s to wait for the window's first answer) BUILD=build/default
@@ -13,6 +13,8 @@ set -euo pipefail
 RUN_SECONDS=$(printenv SECONDS || echo 60)
 HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$HERE/../.." && pwd)
+# shellcheck source=SCRIPTDIR/../common.sh
+source "$ROOT/bench/common.sh"
 BUILD=$(readlink -f -- "${BUILD:-$ROOT/build/default}")
 PROGRAM=$(readlink -f -- "${1:-$BUILD/app/vespran}")
 ENTRIES=${ENTRIES:-1000000} RATE=${RATE:-20} RUNS=${RUNS:-1} MODES=${MODES:-plain exhausted}
@@ -20,13 +22,12 @@ READY_WAIT=${READY_WAIT:-30}
 WORK=$BUILD/bench-folder-churn
 DATA=$BUILD/bench-data
 FOLDER=$DATA/entries-$ENTRIES
-TOOL=$WORK/churnping
+TOOL=$BUILD/bench/churnping
 RT=$WORK/session
 XVFB_PID=
 
-die() { echo "error: $*" >&2; exit 2; }
-[ -x "$PROGRAM" ] || die "not built: $PROGRAM (cmake --build --preset default --target vespran)"
-command -v Xvfb >/dev/null || die "Xvfb not found (apt-get install xvfb)"
+if [ -z "${1:-}" ]; then bench_tools "$BUILD" vespran churnping make-folder; else bench_tools "$BUILD" churnping make-folder; fi
+[ -x "$PROGRAM" ] || die "not built: $PROGRAM"
 
 # As root the program runs as an unprivileged uid of its own: exhausting inotify then takes the instances of
 # that uid alone, not those of every other program root runs on this machine.
@@ -54,18 +55,14 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM HUP
 
-# The tool, built on first use and when its source changes.
 mkdir -p "$WORK"
-if [ ! -x "$TOOL" ] || [ "$HERE/churnping.c" -nt "$TOOL" ] || [ "$ROOT/bench/net-wm-ping.h" -nt "$TOOL" ]; then
-    cc -O2 -Wall -Wextra -Werror -o "$TOOL" "$HERE/churnping.c" -lX11 || die "cannot build $TOOL (needs libx11-dev)"
-fi
 
-# The folder, made once and kept while KEEP_DATA is set (a million entries take about two minutes).
+# The folder, made once and kept while KEEP_DATA is set, by the uid the program runs as, which changes it.
 if [ ! -e "$FOLDER.made" ]; then
     rm -rf "$FOLDER"
     mkdir -p "$DATA"
     chown "$uid" "$DATA"
-    "${as_user[@]}" "$ROOT/bench/make-folder.sh" "$FOLDER" "$ENTRIES" >&2
+    "${as_user[@]}" "$BUILD/bench/make-folder" "$FOLDER" "$ENTRIES" >&2 || die "cannot make $FOLDER"
     touch "$FOLDER.made"
 fi
 
@@ -74,8 +71,6 @@ rm -rf "$RT"
 mkdir -p "$RT/home"
 chown -R "$uid" "$RT"
 chmod 700 "$RT"
-# shellcheck source=SCRIPTDIR/../private-xvfb.sh
-source "$ROOT/bench/private-xvfb.sh"
 start_private_xvfb "$RT"
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$RT HOME=$RT/home DBUS_SESSION_BUS_ADDRESS=unix:path=$RT/no-bus
 unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
@@ -115,9 +110,15 @@ for mode in $MODES; do
                 for (i = 1; i <= n; i++) if (i <= n / 2) { if (tenth[i] > first) first = tenth[i] } else if (tenth[i] > later) later = tenth[i]
                 if (v["anon_end_kb"] > later) later = v["anon_end_kb"]
                 grow = later - first
-                printf "  goal, every answer within 250 ms: %s; memory not growing with the changes (highest RssAnon of the second half within 2%% or 1 MB of that of the first): %s (%+.1f MB)\n",
-                    (v["max_ms"] + 0 <= 250 && v["unanswered"] == 0) ? "met" : "not met",
-                    (n > 1 && (grow <= 0.02 * first || grow <= 1024)) ? "met" : "not met", grow / 1024
+                # Each goal as a ratio to its limit: the largest answer (an unanswered ping counts with its wait)
+                # against 250 ms, and the growth against what is allowed, 2% of the first half or 1 MB.
+                answer = v["max_ms"] / 250
+                allowed = 0.02 * first > 1024 ? 0.02 * first : 1024
+                growth = n > 1 ? grow / allowed : 99
+                printf "goal %-6s %7.2fx  at most %5.2fx  %s\n", (answer <= 1 && v["pings"] > 0) ? "met" : "MISSED", answer, 1,
+                    sprintf("folder churn, %s, run %d: largest answer (%s ms) against 250 ms", mode, run, v["max_ms"])
+                printf "goal %-6s %7.2fx  at most %5.2fx  %s\n", (growth <= 1) ? "met" : "MISSED", growth, 1,
+                    sprintf("folder churn, %s, run %d: RssAnon growth (%+.1f MB) against 2%% or 1 MB", mode, run, grow / 1024)
             }' "$out"
     done
 done

@@ -6,52 +6,44 @@
 # one FindFirstFileExW pass over it (FolderPass.cpp) in the same Wine.
 # Each round starts, in turn: the program and the stock window in the empty folder, both in the large folder,
 # and the pass over the large folder; N rounds after WARMUP uncounted ones, with Wine's server kept running
-# across them. Each start is timed by mapwait (bench/mapwait.c): ready_ms is the answer to a _NET_WM_PING sent
+# across them. Each start is timed by mapwait (bench/x11/mapwait.c): ready_ms is the answer to a _NET_WM_PING sent
 # right after the first map of the window, which Wine's X11 driver gives from the window's thread once its
 # messages are read. Opening the folder is the program's start-up in the large folder less its start-up in the
 # empty one, taken within each round.
+# The program's window and the stock window are told from others by their class, which Wine names after the
+# program file: the process that shows a window need not be the wine that was started (with Debian's 32-bit
+# Wine installed, its loader hands a 64-bit program to a process of its own).
+# The tools are the build's: the stock window and the pass from BUILD (the windows preset), mapwait and
+# make-folder from LINUX_BUILD (the default preset), each brought up to date first.
 # Env: N=11 WARMUP=1 ENTRIES=100000 SETTLE=1.0 (s after ready before memory is read) BUILD=build/windows
-#      KEEP_LOG=1 (keep each start's figures in BUILD/bench-win32-floor/session/runs)
+#      LINUX_BUILD=build/default KEEP_LOG=1 (keep each start's figures in BUILD/bench-win32-floor/session/runs)
 #      KEEP_DATA=1 (keep the large folder for the next run; the Wine folder is always kept)
 set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$HERE/../.." && pwd)
+# shellcheck source=SCRIPTDIR/../common.sh
+source "$ROOT/bench/common.sh"
 BUILD=$(readlink -f -- "${BUILD:-$ROOT/build/windows}")
+LINUX_BUILD=$(readlink -f -- "${LINUX_BUILD:-$ROOT/build/default}")
 PROGRAM=$(readlink -f -- "${1:-$BUILD/win32/vespran.exe}")
 N=${N:-11} WARMUP=${WARMUP:-1} ENTRIES=${ENTRIES:-100000} SETTLE=${SETTLE:-1.0}
 WORK=$BUILD/bench-win32-floor
 RT=$WORK/session
-STOCK=$WORK/stock-window.exe
-PASS=$WORK/folder-pass.exe
-MAPWAIT=$WORK/mapwait
+STOCK=$BUILD/bench/win32-floor/stock-window.exe
+PASS=$BUILD/bench/win32-floor/folder-pass.exe
+MAPWAIT=$LINUX_BUILD/bench/mapwait
 EMPTY=$WORK/empty
 LARGE=$WORK/entries-$ENTRIES
 XVFB_PID=
 SERVER_UP=
 
-die() { echo "error: $*" >&2; exit 2; }
-[ -f "$PROGRAM" ] || die "not built: $PROGRAM (cmake --preset windows && cmake --build --preset windows --target vespran)"
-for tool in Xvfb wine wineserver x86_64-w64-mingw32-g++ cc; do
+for tool in Xvfb wine wineserver; do
     command -v "$tool" >/dev/null || die "$tool not found (scripts/install-deps)"
 done
-
+if [ -z "${1:-}" ]; then bench_tools "$BUILD" vespran stock-window folder-pass; else bench_tools "$BUILD" stock-window folder-pass; fi
+bench_tools "$LINUX_BUILD" mapwait make-folder
+[ -f "$PROGRAM" ] || die "not built: $PROGRAM"
 mkdir -p "$WORK"
-# The stock window, the pass and mapwait, built on first use and when their sources change.
-build_exe() { # OUTPUT SOURCE [FLAGS...]
-    local out=$1 src=$2
-    shift 2
-    if [ ! -f "$out" ] || [ "$src" -nt "$out" ]; then
-        x86_64-w64-mingw32-g++ -std=c++20 -O2 -Wall -Wextra -Werror -static -s -municode -DUNICODE -D_UNICODE \
-            -I"$ROOT/layout" "$@" -o "$out" "$src" || die "cannot build $out"
-    fi
-}
-build_exe "$STOCK" "$HERE/StockWindow.cpp" -mwindows
-build_exe "$PASS" "$HERE/FolderPass.cpp"
-if [ ! -x "$MAPWAIT" ] || [ "$ROOT/bench/mapwait.c" -nt "$MAPWAIT" ] || [ "$ROOT/bench/net-wm-ping.h" -nt "$MAPWAIT" ]; then
-    flags=() libs=(-lX11)
-    if [ -e /usr/include/X11/extensions/Xdamage.h ]; then flags=(-DHAVE_XDAMAGE); libs+=(-lXdamage -lXfixes); fi
-    cc -O2 -Wall -o "$MAPWAIT" "${flags[@]}" "$ROOT/bench/mapwait.c" "${libs[@]}" || die "cannot build mapwait"
-fi
 
 cleanup() {
     if [ -n "$SERVER_UP" ]; then wineserver -k 2>/dev/null || true; fi
@@ -65,17 +57,11 @@ trap 'exit 130' INT TERM HUP
 # The folders, made here and removed at the end unless KEEP_DATA is set.
 mkdir -p "$EMPTY"
 [ -z "$(ls -A "$EMPTY")" ] || die "$EMPTY is not empty"
-if [ ! -e "$LARGE.made" ]; then
-    rm -rf "$LARGE"
-    "$ROOT/bench/make-folder.sh" "$LARGE" "$ENTRIES" >&2
-    touch "$LARGE.made"
-fi
+make_large_folder "$LINUX_BUILD" "$LARGE" "$ENTRIES"
 
 # A private Xvfb on a display it picks itself.
 rm -rf "$RT"
 mkdir -p "$RT/runs"
-# shellcheck source=SCRIPTDIR/../private-xvfb.sh
-source "$ROOT/bench/private-xvfb.sh"
 start_private_xvfb "$RT"
 
 # The Wine folder of this benchmark, in the build tree and kept for the next run; its server runs until the end.
@@ -93,7 +79,7 @@ echo "display $DISPLAY, $(wine --version 2>/dev/null), rounds $N (+$WARMUP warm-
 
 start() { # NAME EXE DIR -> appends "map paint ready rss hwm pss cpu win" to $RT/runs/NAME
     local out
-    out=$("$MAPWAIT" -q -C "$3" -s "$SETTLE" -t 60 -- wine "$2") || die "$1: no window (mapwait: $out)"
+    out=$("$MAPWAIT" -q -n "$(basename "$2")" -C "$3" -s "$SETTLE" -t 60 -- wine "$2") || die "$1: no window"
     awk '{ for (i = 1; i <= NF; i++) { split($i, kv, "="); v[kv[1]] = kv[2] }
            print v["map_ms"], v["paint_ms"], v["ready_ms"], v["rss_kb"], v["hwm_kb"], v["pss_kb"], v["cpu_ms"], v["win"] }' \
         <<<"$out" >>"$RT/runs/$1"
@@ -117,13 +103,6 @@ for ((i = 1; i <= N; i++)); do
 done
 echo >&2
 
-# stdin: one number per line -> "median min max"; $1: printf format
-stats() {
-    grep -v -e '^NA$' -e '^$' | sort -g | awk -v f="${1:-%.1f}" '{ a[NR] = $1 }
-        END { if (!NR) { print "NA NA NA"; exit }
-              m = (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2
-              printf f " " f " " f "\n", m, a[1], a[NR] }'
-}
 col() { awk -v c="$2" -v s="${3:-1}" '{ print $c == "NA" ? "NA" : $c / s }' "$RT/runs/$1"; }
 ratio() { paste -d' ' "$RT/runs/$1" "$RT/runs/$2" | awk -v c="$3" '$(c + 8) > 0 { printf "%.5f\n", $c / $(c + 8) }'; }
 diff_col() { paste -d' ' "$RT/runs/$1" "$RT/runs/$2" | awk -v c="$3" '{ printf "%.2f\n", $c - $(c + 8) }'; }
@@ -144,8 +123,8 @@ read -r n_seen < <(sed -n 's/^entries=\([0-9]*\).*/\1/p' "$RT/runs/pass" | head 
 echo
 echo "opening the $ENTRIES-entry folder (ready there less ready in the empty folder, per round): $open ms [$omin-$omax]"
 echo "one FindFirstFileExW pass over it ($n_seen entries): $floor ms [$fmin-$fmax]"
-awk -v o="$open" -v f="$floor" 'BEGIN { r = o / f; printf "opening / one pass: %.2fx (goal <= 1.5x: %s)\n", r, r <= 1.5 ? "met" : "not met" }'
+goal "$(awk -v o="$open" -v f="$floor" 'BEGIN { print o / f }')" 1.5 "Windows: opening the $ENTRIES-entry folder against one pass over it"
 read -r r _ < <(ratio program-empty stock-empty 3 | stats %.3f)
-awk -v r="$r" 'BEGIN { printf "ready in the empty folder against the stock window: %.2fx (goal <= 1.1x: %s)\n", r, r <= 1.1 ? "met" : "not met" }'
+goal "$r" 1.1 "Windows: ready in the empty folder against the stock window"
 sizes() { cut -d' ' -f8 "$RT/runs/$1" | sort -u | paste -sd,; }
 echo "windows: program $(sizes program-empty), stock $(sizes stock-empty)"

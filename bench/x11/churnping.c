@@ -6,9 +6,9 @@
  *   churnping -C DIR [-r RATE_HZ] [-d SECONDS] [-i PING_MS] [-w READY_S] [-g DRAIN_S] [-x] -- PROGRAM [ARG...]
  *
  * Needs DISPLAY (a private Xvfb with no window manager). The window is the first top-level window mapped
- * whose _NET_WM_PID is the program's (or that has none). Ready is the answer to a ping sent right after the
- * map, waited for at most READY_S (default 60): a window that never answers is reported so, and the run goes
- * on with it, since that is the case worth seeing.
+ * whose _NET_WM_PID is the program's (or that has none), as BenchWindow.h tells it. Ready is the answer to a ping sent
+ * right after the map, waited for at most READY_S (default 60): a window that never answers is reported so, and the run
+ * goes on with it, since that is the case worth seeing.
  *
  * The run: RATE_HZ (default 20) changes a second for SECONDS (default 60) in DIR, made by this process and
  * alternating between making an entry and removing the one made four before it. Entry n is a folder when
@@ -53,7 +53,7 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "../net-wm-ping.h"
+#include "BenchWindow.h"
 
 enum
 {
@@ -61,20 +61,6 @@ enum
 };
 
 static pid_t child = -1, helper = -1;
-
-static double now_ms(void)
-{
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-static int xerr(Display* d, XErrorEvent* e)
-{
-    (void)d;
-    (void)e;
-    return 0;
-}
 
 static void on_signal(int sig)
 {
@@ -84,39 +70,6 @@ static void on_signal(int sig)
         kill(helper, SIGKILL);
     signal(sig, SIG_DFL);
     raise(sig);
-}
-
-static long proc_kb(const char* file, const char* key)
-{
-    char path[64], line[256];
-    size_t klen = strlen(key);
-    long v = -1;
-    snprintf(path, sizeof path, "/proc/%d/%s", (int)child, file);
-    FILE* f = fopen(path, "r");
-    if (!f)
-        return -1;
-    while (fgets(line, sizeof line, f))
-        if (!strncmp(line, key, klen) && line[klen] == ':') {
-            v = strtol(line + klen + 1, NULL, 10);
-            break;
-        }
-    fclose(f);
-    return v;
-}
-
-static long wm_pid(Display* d, Window w, Atom a_pid)
-{
-    Atom type;
-    int fmt;
-    unsigned long n, after;
-    unsigned char* data = NULL;
-    long pid = 0;
-    if (XGetWindowProperty(d, w, a_pid, 0, 1, False, XA_CARDINAL, &type, &fmt, &n, &after, &data) == Success && data &&
-        n == 1 && fmt == 32)
-        pid = (long)*(unsigned long*)data;
-    if (data)
-        XFree(data);
-    return pid;
 }
 
 /* The helper: takes every inotify instance it can, reports how many and why it stopped, holds them. */
@@ -250,20 +203,9 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    Display* d = XOpenDisplay(NULL);
-    if (!d) {
-        fprintf(stderr, "churnping: cannot open display\n");
+    BenchDisplay bench;
+    if (OpenBenchDisplay(&bench, "churnping") != 0)
         return 2;
-    }
-    XSetErrorHandler(xerr);
-    int xfd = ConnectionNumber(d);
-    fcntl(xfd, F_SETFD, FD_CLOEXEC);
-    Window root = DefaultRootWindow(d);
-    Atom a_pid = XInternAtom(d, "_NET_WM_PID", False);
-    Atom a_proto = XInternAtom(d, "WM_PROTOCOLS", False);
-    Atom a_ping = XInternAtom(d, "_NET_WM_PING", False);
-    XSelectInput(d, root, SubstructureNotifyMask | StructureNotifyMask);
-    XSync(d, False);
 
     srand48(1);
     signal(SIGINT, on_signal);
@@ -280,7 +222,7 @@ int main(int argc, char** argv)
         fflush(stdout);
     }
 
-    double t0 = now_ms();
+    double t0 = NowMs();
     child = fork();
     if (child < 0) {
         perror("churnping: fork");
@@ -294,6 +236,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "churnping: exec %s: %s\n", prog[0], strerror(errno));
         _exit(127);
     }
+    const WindowMatch match = {NULL, child};
 
     long pings_max = (long)(seconds * 1e3 / (0.9 * ping_ms)) + 2;
     double* sent = calloc(pings_max + 1, sizeof *sent);     /* index 0: the ready ping */
@@ -311,17 +254,14 @@ int main(int argc, char** argv)
     int status = 0, ready_asked = 0;
 
     for (;;) {
-        while (XPending(d)) {
+        while (XPending(bench.display)) {
             XEvent ev;
-            XNextEvent(d, &ev);
-            double t = now_ms();
-            if (ev.type == MapNotify && !win && ev.xmap.event == root && !ev.xmap.override_redirect) {
-                long p = wm_pid(d, ev.xmap.window, a_pid);
-                if (p != 0 && p != child)
-                    continue;
+            XNextEvent(bench.display, &ev);
+            double t = NowMs();
+            if (ev.type == MapNotify && !win && IsProgramWindow(&bench, &ev.xmap, &match)) {
                 win = ev.xmap.window;
                 t_map = t;
-            } else if (win && IsPingAnswer(&ev, win, a_proto, a_ping)) {
+            } else if (win && IsPingAnswer(&bench, &ev, win)) {
                 long i = ev.xclient.data.l[1];
                 if (i >= 0 && i <= pings && answer[i] < 0) {
                     answer[i] = t - sent[i];
@@ -330,7 +270,7 @@ int main(int argc, char** argv)
                 }
             }
         }
-        double t = now_ms();
+        double t = NowMs();
         if (waitpid(child, &status, WNOHANG) == child) {
             child = -1;
             break;
@@ -346,15 +286,15 @@ int main(int argc, char** argv)
             next_ping += ping_ms * (0.9 + 0.2 * drand48());
         }
         if (due_ping >= 0) {
-            sent[due_ping] = due_ping == 0 ? t_map : now_ms();
+            sent[due_ping] = due_ping == 0 ? t_map : NowMs();
             ready_asked = 1;
-            SendPing(d, win, a_proto, a_ping, due_ping);
+            SendPing(&bench, win, due_ping);
         }
         if (win && t_run < 0 && (t_ready >= 0 || t > t_map + ready_s * 1e3)) {
-            rss0 = proc_kb("status", "VmRSS");
-            pss0 = proc_kb("smaps_rollup", "Pss");
-            anon0 = proc_kb("status", "RssAnon");
-            t_run = now_ms();
+            rss0 = ProcKb(child, "status", "VmRSS");
+            pss0 = ProcKb(child, "smaps_rollup", "Pss");
+            anon0 = ProcKb(child, "status", "RssAnon");
+            t_run = NowMs();
             next_ping = t_run;
         }
         if (t_run >= 0 && t_stop < 0) {
@@ -366,7 +306,7 @@ int main(int argc, char** argv)
                 changes++;
             }
             if (tenths < 10 && t >= t_run + (tenths + 1) * seconds * 100)
-                anon_tenth[tenths++] = proc_kb("status", "RssAnon");
+                anon_tenth[tenths++] = ProcKb(child, "status", "RssAnon");
             if (t >= t_run + seconds * 1e3)
                 t_stop = t;
         }
@@ -388,19 +328,19 @@ int main(int argc, char** argv)
                 next = tp;
         }
         int wait = next > t ? (int)(next - t) : 0;
-        struct pollfd pfd = {.fd = xfd, .events = POLLIN};
+        struct pollfd pfd = {.fd = bench.fd, .events = POLLIN};
         poll(&pfd, 1, wait);
     }
 
     if (child > 0) {
-        rss1 = proc_kb("status", "VmRSS");
-        hwm1 = proc_kb("status", "VmHWM");
-        pss1 = proc_kb("smaps_rollup", "Pss");
-        anon1 = proc_kb("status", "RssAnon");
+        rss1 = ProcKb(child, "status", "VmRSS");
+        hwm1 = ProcKb(child, "status", "VmHWM");
+        pss1 = ProcKb(child, "smaps_rollup", "Pss");
+        anon1 = ProcKb(child, "status", "RssAnon");
         kill(child, SIGTERM);
-        double kill_deadline = now_ms() + 2000;
+        double kill_deadline = NowMs() + 2000;
         while (waitpid(child, &status, WNOHANG) != child) {
-            if (now_ms() > kill_deadline) {
+            if (NowMs() > kill_deadline) {
                 kill(child, SIGKILL);
                 waitpid(child, &status, 0);
                 break;
@@ -419,7 +359,7 @@ int main(int argc, char** argv)
     }
     if (t_end < 0) {
         fprintf(stderr, "churnping: the program ended during the run (status 0x%x)\n", status);
-        t_end = now_ms();
+        t_end = NowMs();
     }
 
     /* ping 0 is the ready ping; the run's pings are 1..pings */
@@ -452,6 +392,6 @@ int main(int argc, char** argv)
     for (int i = 0; i < tenths; i++)
         printf("%s%ld", i ? "," : "", anon_tenth[i]);
     printf("\n");
-    XCloseDisplay(d);
+    XCloseDisplay(bench.display);
     return 0;
 }
