@@ -12,8 +12,10 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QWindow>
 
 void MainWindow::Drive1_Change()
 {
@@ -93,5 +95,12 @@ void MainWindow::EndProgram()
     for (QObject* control : children())
         control->blockSignals(true);
     hide();
+    // The native window goes now, and the display hears of it before anything else happens: the process may
+    // still wait for a write, or for the system to let go of a thread in a file call that never answers, and
+    // its connection to the display stays open until then. The QWindow itself stays, since this may run
+    // inside its own close event.
+    if (QWindow* native = windowHandle())
+        native->destroy();
+    QGuiApplication::sync();
     QCoreApplication::exit(0);
 }
