@@ -75,7 +75,8 @@ void ModelEditor::FinishWrites() const
         written->wait();
 }
 
-// The event behind those that wait, decided at once where none does and its own call answers in time.
+// Puts the event behind those that wait: it is decided at once where none waits and its own call, if it makes
+// one, answers within AnswerWait.
 Shown ModelEditor::Take(Step step)
 {
     emptied_ = false;
