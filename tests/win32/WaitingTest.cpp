@@ -2,7 +2,8 @@
 // releases them, as a share gone away or a hung daemon would: the window takes messages while a click or a
 // SEND waits, a newer click replaces a stalled one, and a stalled SEND's result arrives once the file system
 // answers, with the bytes on disk checked. The file system is the stalling test file system on Linux, served
-// by with-stalling-fs, which names its mount point in VESPRAN_STALLING_ROOT; Wine reaches it through Z:.
+// by with-stalling-fs with the sample set in it, which names its mount point in VESPRAN_STALLING_ROOT; Wine
+// reaches it through Z:.
 #include "Desk.h"
 #include "ReleaseLater.h"
 
@@ -29,7 +30,7 @@ public:
     Stalls()
     {
         if (const char* root = std::getenv("VESPRAN_STALLING_ROOT"))
-            root_ = (stdfs::path(L"Z:") / stdfs::path(root).relative_path()).make_preferred();
+            root_ = (stdfs::path(L"Z:\\") / stdfs::path(root).relative_path()).make_preferred();
     }
     bool there() const { return !root_.empty(); }
     const stdfs::path& root() const { return root_; }
@@ -65,8 +66,10 @@ protected:
     {
         if (!stalls_.there())
             GTEST_SKIP() << "no stalling file system: run through with-stalling-fs";
-        a_ = stalls_.root() / L"a.mdl";
-        b_ = stalls_.root() / L"b.mdl";
+        a_ = stalls_.root() / L"bridge.mdl";
+        b_ = stalls_.root() / L"tunnel.mdl";
+        // The file system makes no files: the sample set is there from its start, and each case begins from
+        // these two as they are written here.
         samples::WriteSampleModel(a_, 12, 5000, 8192);
         samples::WriteSampleModel(b_, 12, -3, 8192);
         watchdog_ = std::make_unique<ReleaseLater>([this] { stalls_.releaseAll(); }, std::chrono::seconds(15));
@@ -77,9 +80,6 @@ protected:
             return;
         watchdog_.reset();
         stalls_.releaseAll();
-        std::error_code ignored;
-        stdfs::remove(a_, ignored);
-        stdfs::remove(b_, ignored);
     }
     // Runs the window's messages until the file system holds the window's call of `call` on `path`.
     bool heldFor(Desk& desk, const char* call, const char* path) const
@@ -94,24 +94,24 @@ protected:
 };
 
 // While the click's inspection waits, Label4 is empty and the New box disabled; the window takes keys meanwhile
-// (Up selects a.mdl, as a newer click would, Down b.mdl again, which waits in its turn); the answer is shown
-// once the file system gives it.
+// (Up selects tower.mdl above it, as a newer click would, Down tunnel.mdl again, which waits in its turn); the answer
+// is shown once the file system gives it.
 TEST_F(Waiting, TheWindowAnswersWhileAClickStalls)
 {
     Desk desk(stalls_.root());
-    ASSERT_TRUE(desk.click(L"a.mdl"));
+    ASSERT_TRUE(desk.click(L"bridge.mdl"));
     desk.type(L"77");
-    stalls_.stall("read", "/b.mdl");
+    stalls_.stall("read", "/tunnel.mdl");
 
-    ASSERT_TRUE(desk.click(L"b.mdl"));
-    ASSERT_TRUE(heldFor(desk, "read", "/b.mdl"));
+    ASSERT_TRUE(desk.click(L"tunnel.mdl"));
+    ASSERT_TRUE(heldFor(desk, "read", "/tunnel.mdl"));
     EXPECT_SHOWN(desk, L"", false, L"77");
     desk.key(VK_UP);
-    EXPECT_SHOWN(desk, L"5000", true, L"77");
+    EXPECT_SHOWN(desk, L"120", true, L"77");
     desk.key(VK_DOWN);
     EXPECT_SHOWN(desk, L"", false, L"77");
 
-    stalls_.release("read", "/b.mdl");
+    stalls_.release("read", "/tunnel.mdl");
     EXPECT_TRUE(desk.waitFor([&] { return desk.label4() == L"-3"; }, 10000));
     EXPECT_SHOWN(desk, L"-3", true, L"77");
     EXPECT_EQ(desk.modelPath(), b_.wstring());
@@ -120,14 +120,14 @@ TEST_F(Waiting, TheWindowAnswersWhileAClickStalls)
 TEST_F(Waiting, ANewerClickReplacesAStalledOne)
 {
     Desk desk(stalls_.root());
-    stalls_.stall("read", "/b.mdl");
-    ASSERT_TRUE(desk.click(L"b.mdl"));
-    ASSERT_TRUE(heldFor(desk, "read", "/b.mdl"));
+    stalls_.stall("read", "/tunnel.mdl");
+    ASSERT_TRUE(desk.click(L"tunnel.mdl"));
+    ASSERT_TRUE(heldFor(desk, "read", "/tunnel.mdl"));
     EXPECT_SHOWN(desk, L"", false, L"");
 
-    ASSERT_TRUE(desk.click(L"a.mdl"));
+    ASSERT_TRUE(desk.click(L"bridge.mdl"));
     EXPECT_SHOWN(desk, L"5000", true, L"");
-    stalls_.release("read", "/b.mdl");
+    stalls_.release("read", "/tunnel.mdl");
     // The older click's late answer is dropped.
     desk.waitFor([] { return false; }, 300);
     EXPECT_SHOWN(desk, L"5000", true, L"");
@@ -149,15 +149,15 @@ TEST_P(StalledSend, ItsResultArrivesAndIsRight)
 {
     const char* call = GetParam();
     Desk desk(stalls_.root());
-    ASSERT_TRUE(desk.click(L"a.mdl"));
+    ASSERT_TRUE(desk.click(L"bridge.mdl"));
     desk.type(L"77");
-    stalls_.stall(call, "/a.mdl");
+    stalls_.stall(call, "/bridge.mdl");
 
     desk.send();
-    ASSERT_TRUE(heldFor(desk, call, "/a.mdl"));
+    ASSERT_TRUE(heldFor(desk, call, "/bridge.mdl"));
     EXPECT_SHOWN(desk, L"5000", false, L"77");
 
-    stalls_.release(call, "/a.mdl");
+    stalls_.release(call, "/bridge.mdl");
     EXPECT_TRUE(desk.waitFor([&] { return desk.label4() == L" 77"; }, 10000));
     EXPECT_SHOWN(desk, L" 77", true, L"");
     EXPECT_EQ(desk.newDistance(), std::optional<std::int32_t>(0));
