@@ -363,7 +363,6 @@ protected:
         bool accepted = false;
         Distance newDistance;
         faulty::Bytes a, b;
-        friend bool operator==(const Outcome&, const Outcome&) = default;
     };
 
     static Outcome Run(const OrderRow& row, bool stalled)
