@@ -63,6 +63,9 @@ RECT PixelRect(const layout::TwipsToPixels& twips, const layout::TwipsBox& box)
 
 // Posted to the window when the open folder has been read again off its thread (FolderModel).
 constexpr UINT FolderReread = WM_APP + 1;
+// Posted to the window when a file call the editor waits for has answered. Far from the folder's messages,
+// so that the messages other parts of the window post never take its number.
+constexpr UINT EditorAnswered = WM_APP + 16;
 
 // A drop-down's height includes its open list, which reaches this far below its closed box.
 constexpr int DropDownTwips = 2400;
@@ -111,7 +114,10 @@ void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure)
 } // namespace
 
 MainWindow::MainWindow(HINSTANCE instance, ScreenDpi dpi)
-    : dpi_(dpi), fonts_(std::make_unique<WindowFonts>(dpi.y)), Label4(layout::Label4.points, dpi.y)
+    : dpi_(dpi), fonts_(std::make_unique<WindowFonts>(dpi.y)), Label4(layout::Label4.points, dpi.y),
+      // The window exists before any file call can start, and the bell is silenced before it goes.
+      editorBell_(std::make_shared<fs::Doorbell>([this] { PostMessageW(window_, EditorAnswered, 0, 0); })),
+      editor_(editorBell_)
 {
     RegisterWindowClass(instance, &MainWindow::WindowProc);
     grey_ = CreateSolidBrush(Colour(layout::Window.background));
@@ -280,6 +286,7 @@ LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam
     if (self == nullptr)
         return DefWindowProcW(window, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
+        self->editorBell_->silence();
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         self->window_ = nullptr;
     }
@@ -332,6 +339,10 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case FolderReread:
         if (!ended_)
             FolderWatch_Reread();
+        return 0;
+    case EditorAnswered:
+        if (!ended_)
+            Editor_Answered();
         return 0;
     case WM_DPICHANGED:
         changeDpi(ScreenDpi{LOWORD(wParam), HIWORD(wParam)}, *reinterpret_cast<const RECT*>(lParam));

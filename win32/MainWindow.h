@@ -14,6 +14,7 @@
 #include "ScreenDpi.h"
 #include "WindowFont.h"
 
+#include "Apart.h"
 #include "ModelEditor.h"
 
 #include <windows.h>
@@ -72,6 +73,7 @@ private:
     void Text1_Change();
     void Command1_Click();
     void Command2_Click();
+    void Editor_Answered();
     void Show(const editing::Shown& shown);
     void EndProgram();
 
@@ -92,6 +94,8 @@ private:
     HWND Label1 = nullptr;   // "Current:"
     ResultLabel Label4;      // the result
 
+    // Rings from the thread of an editor's file call, as a posted EditorAnswered; silent once the window is gone.
+    std::shared_ptr<fs::Doorbell> editorBell_;
     editing::ModelEditor editor_; // ModelPath, ModelAccepted and NewDistance, and what each event does
 
     bool ended_ = false;            // EXIT ran: no further handler may run

@@ -1,11 +1,13 @@
 // Every handler of the window: the open folder's changes, then in the order of the controls' events: choosing a drive
 // (whose list is read again as it drops down) and a folder, the clearing of the display on a move back to the drive or
-// folder list, the inspection of the clicked file, the New box, SEND and EXIT. What each event does is the editor's
-// (ModelEditor, which the Qt window shares); these handlers read the Windows controls, call it and carry what it shows
-// back to them.
+// folder list, the inspection of the clicked file, the New box, SEND, the answer of a file call the editor waited for,
+// and EXIT. What each event does is the editor's (ModelEditor, which the Qt window shares); these handlers read the
+// Windows controls, call it and carry what it shows back to them.
 #include "MainWindow.h"
 
 #include "WideText.h"
+
+#include <optional>
 
 HANDLE MainWindow::folderWatch()
 {
@@ -94,6 +96,12 @@ void MainWindow::Text1_Change()
 void MainWindow::Command2_Click()
 {
     Show(editor_.Command2_Click());
+}
+
+void MainWindow::Editor_Answered()
+{
+    if (const std::optional<editing::Shown> shown = editor_.TakeAnswers())
+        Show(*shown);
 }
 
 void MainWindow::Command1_Click()

@@ -75,7 +75,11 @@ QLabel* MakeLabel(QWidget* parent, const layout::Control& row)
 
 } // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+MainWindow::MainWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      editorBell_(std::make_shared<fs::Doorbell>(
+          [this] { QMetaObject::invokeMethod(this, &MainWindow::Editor_Answered, Qt::QueuedConnection); })),
+      editor_(editorBell_)
 {
     setObjectName(Latin1(layout::Window.name));
     setWindowTitle(Latin1(layout::Window.title));
@@ -130,6 +134,11 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Custo
     connect(Command1, &QPushButton::clicked, this, &MainWindow::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &MainWindow::Command2_Click);
     SetUpAccessibility();
+}
+
+MainWindow::~MainWindow()
+{
+    editorBell_->silence();
 }
 
 // What assistive technology says for each control. Buttons and labels speak their own texts; the lists

@@ -3,10 +3,13 @@
 // MainWindow.cpp builds the window; MainWindowHandlers.cpp holds every handler, one per control event.
 #pragma once
 
+#include "Apart.h"
 #include "ModelEditor.h"
 
 #include <QString>
 #include <QWidget>
+
+#include <memory>
 
 class DirList;
 class DriveList;
@@ -21,6 +24,8 @@ class MainWindow : public QWidget
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
+    // The editor's answers that come after this go nowhere.
+    ~MainWindow() override;
 
     // The window-level values and what is shown, for the tests.
     const editing::ModelEditor& editor() const { return editor_; }
@@ -40,6 +45,8 @@ private slots:
     void Text1_Change();
     void Command1_Click();
     void Command2_Click();
+    // An answer the editor waited for is there.
+    void Editor_Answered();
 
 private:
     void Show(const editing::Shown& shown);
@@ -58,5 +65,7 @@ private:
     QLabel* Label4 = nullptr;        // the result
 
     OpenFolder* openFolder_ = nullptr; // the folder Dir1 opens and both lists show, read once
-    editing::ModelEditor editor_;      // ModelPath, ModelAccepted and NewDistance, and what each event does
+    // Rings from the thread of an editor's file call, as a queued call of Editor_Answered.
+    std::shared_ptr<fs::Doorbell> editorBell_;
+    editing::ModelEditor editor_; // ModelPath, ModelAccepted and NewDistance, and what each event does
 };

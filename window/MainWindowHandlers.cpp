@@ -1,7 +1,8 @@
 // Every handler of the window, in the order of the controls' events: choosing a drive and a folder, the
 // clearing of the display on a move back to the drive or folder list, the inspection of the clicked file,
-// the New box, SEND and EXIT. What each event does is the editor's (ModelEditor, which the Windows window
-// shares); these handlers read the Qt controls, call it and carry what it shows back to them.
+// the New box, SEND, the answer of a file call the editor waited for, and EXIT. What each event does is the editor's
+// (ModelEditor, which the Windows window shares); these handlers read the Qt controls, call it and carry what it shows
+// back to them.
 #include "MainWindow.h"
 
 #include "ByteView.h"
@@ -16,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QWindow>
+
+#include <optional>
 
 void MainWindow::Drive1_Change()
 {
@@ -65,6 +68,12 @@ void MainWindow::Text1_Change()
 void MainWindow::Command2_Click()
 {
     Show(editor_.Command2_Click());
+}
+
+void MainWindow::Editor_Answered()
+{
+    if (const std::optional<editing::Shown> shown = editor_.TakeAnswers())
+        Show(*shown);
 }
 
 void MainWindow::Command1_Click()

@@ -48,6 +48,15 @@ std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file);
 std::string WrongWrite(const std::vector<std::uint8_t>& before, const std::filesystem::path& file,
                        std::int32_t written);
 
+// What the user and the program see after an event, for comparing with one expectation at a time in a
+// GoogleTest case.
+#define EXPECT_SHOWN(desk, wantedLabel4, wantedEnabled, wantedText)                                                    \
+    do {                                                                                                               \
+        EXPECT_EQ((desk).label4(), std::wstring(wantedLabel4));                                                        \
+        EXPECT_EQ((desk).text1Enabled(), wantedEnabled);                                                               \
+        EXPECT_EQ((desk).text1(), std::wstring(wantedText));                                                           \
+    } while (false)
+
 // A drive letter of this machine's, made for a test and removed again (DefineDosDeviceW): a drive that comes
 // and goes while the window is open, as a stick does.
 class MadeDrive
