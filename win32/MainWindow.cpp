@@ -63,6 +63,8 @@ RECT PixelRect(const layout::TwipsToPixels& twips, const layout::TwipsBox& box)
 
 // Posted to the window when the open folder has been read again off its thread (FolderModel).
 constexpr UINT FolderReread = WM_APP + 1;
+// Posted to the window when a read of the drives that outlasted the answer wait has answered (DriveList).
+constexpr UINT DrivesRead = WM_APP + 4;
 
 // A drop-down's height includes its open list, which reaches this far below its closed box.
 constexpr int DropDownTwips = 2400;
@@ -178,7 +180,7 @@ void MainWindow::createControls(HINSTANCE instance)
 
     FitClosedHeight(drive1, PixelRect(twips, layout::Drive1.box));
     Folder.attach(window_, FolderReread);
-    Drive1.attach(drive1, folder);
+    Drive1.attach(drive1, folder, window_, DrivesRead);
     Dir1.attach(dir1, Folder, Drive1.drives(), folder, dpi_.y);
     File1.attach(file1, Folder);
     Label4.attach(label4);
@@ -332,6 +334,10 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case FolderReread:
         if (!ended_)
             FolderWatch_Reread();
+        return 0;
+    case DrivesRead:
+        if (!ended_)
+            Drive1_DrivesRead();
         return 0;
     case WM_DPICHANGED:
         changeDpi(ScreenDpi{LOWORD(wParam), HIWORD(wParam)}, *reinterpret_cast<const RECT*>(lParam));

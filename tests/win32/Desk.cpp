@@ -71,6 +71,8 @@ Desk::Desk(const stdfs::path& folder, std::optional<ScreenDpi> dpi)
     window.show(SW_SHOWNORMAL);
     SetForegroundWindow(window.handle());
     pump();
+    // A busy machine may keep the drives' read past the window's wait; the drives then come a moment later.
+    waitFor([this] { return offersTheSystemsDrives(); });
 }
 
 std::wstring Desk::modelPath() const
@@ -193,6 +195,19 @@ std::wstring Desk::drive1Shown() const
     return ComboItem(combo, SendMessageW(combo, CB_GETCURSEL, 0, 0));
 }
 
+bool Desk::offersTheSystemsDrives() const
+{
+    std::wstring offered;
+    for (const std::wstring& item : drive1Items())
+        offered += item.substr(0, 1);
+    std::wstring system;
+    const DWORD drives = GetLogicalDrives();
+    for (int i = 0; i < 26; ++i)
+        if ((drives >> i) & 1)
+            system += static_cast<wchar_t>(L'A' + i);
+    return offered == system;
+}
+
 void Desk::dropDownDrive1()
 {
     // The control itself tells the window it drops down (CBN_DROPDOWN), as it does for a click.
@@ -200,6 +215,7 @@ void Desk::dropDownDrive1()
     pump();
     SendMessageW(control(ControlId::Drive1), CB_SHOWDROPDOWN, FALSE, 0);
     pump();
+    waitFor([this] { return offersTheSystemsDrives(); });
 }
 
 bool Desk::chooseDrive(wchar_t letter)
