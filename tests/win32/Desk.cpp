@@ -12,6 +12,9 @@ namespace stdfs = std::filesystem;
 
 namespace {
 
+// How long a test waits for the drives' read, which nothing but a mount that does not answer keeps past a moment.
+constexpr int DrivesWait = 60000;
+
 ScreenDpi TestDpi()
 {
     // As the program's manifest declares it: the window converts its twips at the screen's real resolution.
@@ -71,8 +74,10 @@ Desk::Desk(const stdfs::path& folder, std::optional<ScreenDpi> dpi)
     window.show(SW_SHOWNORMAL);
     SetForegroundWindow(window.handle());
     pump();
-    // A busy machine may keep the drives' read past the window's wait; the drives then come a moment later.
-    waitFor([this] { return offersTheSystemsDrives(); });
+    // A busy machine may keep the drives' read past the window's wait; the drives then come a moment later. So
+    // may a mount anywhere on the machine that is slow to answer, since Wine's read of each drive stats every
+    // mount point: another test's stalling file system, for as long as that test holds its root.
+    waitFor([this] { return offersTheSystemsDrives(); }, DrivesWait);
 }
 
 std::wstring Desk::modelPath() const
@@ -215,7 +220,7 @@ void Desk::dropDownDrive1()
     pump();
     SendMessageW(control(ControlId::Drive1), CB_SHOWDROPDOWN, FALSE, 0);
     pump();
-    waitFor([this] { return offersTheSystemsDrives(); });
+    waitFor([this] { return offersTheSystemsDrives(); }, DrivesWait);
 }
 
 bool Desk::chooseDrive(wchar_t letter)
