@@ -63,6 +63,8 @@ RECT PixelRect(const layout::TwipsToPixels& twips, const layout::TwipsBox& box)
 
 // Posted to the window when the open folder has been read again off its thread (FolderModel).
 constexpr UINT FolderReread = WM_APP + 1;
+// Posted to the window when a read of the drives that outlasted the answer wait has answered (DriveList).
+constexpr UINT DrivesRead = WM_APP + 4;
 // Posted to the window when a file call the editor waits for has answered. Far from the folder's messages,
 // so that the messages other parts of the window post never take its number.
 constexpr UINT EditorAnswered = WM_APP + 16;
@@ -184,7 +186,7 @@ void MainWindow::createControls(HINSTANCE instance)
 
     FitClosedHeight(drive1, PixelRect(twips, layout::Drive1.box));
     Folder.attach(window_, FolderReread);
-    Drive1.attach(drive1, folder);
+    Drive1.attach(drive1, folder, window_, DrivesRead);
     Dir1.attach(dir1, Folder, Drive1.drives(), folder, dpi_.y);
     File1.attach(file1, Folder);
     Label4.attach(label4);
@@ -343,6 +345,10 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case EditorAnswered:
         if (!ended_)
             Editor_Answered();
+        return 0;
+    case DrivesRead:
+        if (!ended_)
+            Drive1_DrivesRead();
         return 0;
     case WM_DPICHANGED:
         changeDpi(ScreenDpi{LOWORD(wParam), HIWORD(wParam)}, *reinterpret_cast<const RECT*>(lParam));

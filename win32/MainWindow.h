@@ -65,6 +65,7 @@ private:
     void FolderWatch_Reread();
     void Drive1_Change();
     void Drive1_DropDown();
+    void Drive1_DrivesRead();
     void Drive1_GotFocus();
     void Dir1_Change();
     void Dir1_GotFocus();

@@ -63,6 +63,12 @@ void MainWindow::Drive1_DropDown()
     Drive1.refresh();
 }
 
+// A read of the drives that outlasted the answer wait has answered: its drives are offered.
+void MainWindow::Drive1_DrivesRead()
+{
+    Drive1.takeRead();
+}
+
 void MainWindow::Drive1_GotFocus()
 {
     Show(editor_.Drive1_GotFocus());

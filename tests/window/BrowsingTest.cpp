@@ -124,7 +124,8 @@ void BrowsingTest::droppingDownReadsTheDrivesAgain()
     mounted.mounts.rewrite(table);
     desk.drive1->showPopup();
     QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
-    QCOMPARE(Names(*desk.drive1), drives.replaceInStrings(QStringLiteral("@"), root));
+    // On a busy machine the read may outlast the window's wait, and its rows come a moment later.
+    QTRY_COMPARE(Names(*desk.drive1), drives.replaceInStrings(QStringLiteral("@"), root));
     QCOMPARE(desk.drive1->drive(), shown.replace('@', mounted.tree.at("")));
     desk.drive1->hidePopup();
     QCOMPARE(desk.drive1->drive(), shown);

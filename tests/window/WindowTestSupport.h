@@ -69,8 +69,8 @@ public:
     const FakeMounts mounts;
 };
 
-// The window opened in `folder` as the program opens it, with its controls at hand and the steps a person
-// takes, each made of real mouse and key events. A step that cannot be taken warns and gives false.
+// The window opened in `folder` as the program opens it, its drives read, with its controls at hand and the steps
+// a person takes, each made of real mouse and key events. A step that cannot be taken warns and gives false.
 class Desk
 {
 public:
