@@ -9,7 +9,10 @@
 
 namespace editing {
 
-ModelEditor::ModelEditor(std::shared_ptr<const fs::Doorbell> bell) : bell_(std::move(bell)) {}
+ModelEditor::ModelEditor(std::shared_ptr<const fs::Doorbell> bell, std::chrono::milliseconds answerWait)
+    : bell_(std::move(bell)), answerWait_(answerWait)
+{
+}
 
 ModelEditor::~ModelEditor()
 {
@@ -76,7 +79,7 @@ void ModelEditor::FinishWrites() const
 }
 
 // Puts the event behind those that wait: it is decided at once where none waits and its own call, if it makes
-// one, answers within AnswerWait.
+// one, answers within the answer wait.
 Shown ModelEditor::Take(Step step)
 {
     emptied_ = false;
@@ -88,7 +91,7 @@ Shown ModelEditor::Take(Step step)
 
 // Decides the waiting events from the first on, as far as their calls have answered. Each event's call starts
 // once every event before it is decided, so each is decided on what the ones before it left, as if each had
-// been made in place in turn; the events wait up to AnswerWait for a call started here, and not at all for one
+// been made in place in turn; the events wait up to the answer wait for a call started here, and not at all for one
 // started before. Whether any event was decided.
 bool ModelEditor::Advance()
 {
@@ -160,7 +163,7 @@ bool ModelEditor::Answered(const Step& step) const
 
 bool ModelEditor::AnswersInTime(const Step& step) const
 {
-    return step.inspected != nullptr ? step.inspected->waitFor(fs::AnswerWait) : step.written->waitFor(fs::AnswerWait);
+    return step.inspected != nullptr ? step.inspected->waitFor(answerWait_) : step.written->waitFor(answerWait_);
 }
 
 // Decides the event from its call's answer.

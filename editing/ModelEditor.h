@@ -13,6 +13,7 @@
 #include "Apart.h"
 #include "ModelFile.h"
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -46,8 +47,11 @@ struct Shown
 class ModelEditor
 {
 public:
-    // `bell` (may be null) rings, on the thread of the call, once an answer the editor waits for is there.
-    explicit ModelEditor(std::shared_ptr<const fs::Doorbell> bell = nullptr);
+    // `bell` (may be null) rings, on the thread of the call, once an answer the editor waits for is there. An
+    // event waits up to `answerWait` for a call it started before it shows that it waits: the window's is
+    // fs::AnswerWait; one that only decides (a test of the decisions on a busy machine) may wait longer.
+    explicit ModelEditor(std::shared_ptr<const fs::Doorbell> bell = nullptr,
+                         std::chrono::milliseconds answerWait = fs::AnswerWait);
     // Waits for the writes under way (FinishWrites), never for a read.
     ~ModelEditor();
     ModelEditor(const ModelEditor&) = delete;
@@ -142,6 +146,7 @@ private:
     Shown shown_;   // what the window shows: decided_, or how it shows what waits
 
     std::shared_ptr<const fs::Doorbell> bell_;
+    std::chrono::milliseconds answerWait_;
     std::deque<Step> waiting_; // the events not decided yet, in the order they came; the first one's call runs
     std::vector<std::shared_ptr<fs::Answer<model::WriteResult>>> writes_; // under way, dropped ones too
     bool emptied_ = false; // a step decided in this turn emptied the New box
