@@ -5,6 +5,7 @@
 
 #include "ModelEditor.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QWidget>
 
@@ -33,6 +34,7 @@ private slots:
     void Drive1_Change();
     void Drive1_GotFocus();
     void Dir1_Change();
+    void Dir1_OpeningFailed(const QByteArray& folder);
     void Dir1_GotFocus();
     void File1_Click();
     void File1_SelectionGone();
@@ -59,4 +61,5 @@ private:
 
     OpenFolder* openFolder_ = nullptr; // the folder Dir1 opens and both lists show, read once
     editing::ModelEditor editor_;      // ModelPath, ModelAccepted and NewDistance, and what each event does
+    QByteArray drivePending_;          // the drive's folder that Dir1 waits for, chosen in Drive1
 };
