@@ -96,7 +96,11 @@ fs::FolderContents::Opening DirList::setPath(const QByteArray& path)
 
 void DirList::openingFailed(const std::string& folder)
 {
-    if (folder != folder_.path())
+    // Nothing was open before (at start-up): the root is, as when the current folder cannot be read at once.
+    const std::string root(1, fs::Separator);
+    if (folder_.path().empty() && folder != root)
+        setPath(QByteArray::fromStdString(root));
+    else if (folder != folder_.path())
         emit Change();
     emit OpeningFailed(QByteArray::fromStdString(folder));
 }

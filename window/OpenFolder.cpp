@@ -22,9 +22,8 @@ OpenFolder::~OpenFolder()
 
 void OpenFolder::openCurrent()
 {
-    fallback_ = std::string(1, fs::Separator);
     if (open(fs::CurrentFolder()) == fs::FolderContents::Opening::Failed)
-        open(fallback_);
+        open(std::string(1, fs::Separator));
 }
 
 fs::FolderContents::Opening OpenFolder::open(const std::string& folder)
@@ -47,12 +46,9 @@ void OpenFolder::takeAnswers()
         emit namesReset();
         break;
     case Kind::Failed:
-        // At start-up no folder was open before: the root is, as when the current folder fails at once.
-        if (path().empty() && !fallback_.empty() && update->folder != fallback_) {
-            open(fallback_);
-            break;
-        }
-        emit namesReset();
+        // Where none was open before (at start-up), there are no names to show again.
+        if (!path().empty())
+            emit namesReset();
         emit openingFailed(update->folder);
         break;
     case Kind::Changed:

@@ -38,7 +38,7 @@ signals:
     // waited was read, the open one was read again, or the one open before came back.
     void namesReset();
     // The folder that waited, `folder`, cannot be read: path() is the one open before again (namesReset came
-    // first).
+    // first), or empty where none was.
     void openingFailed(const std::string& folder);
     // Rows that came or went, in order, each as it stood when it changed; the names hold them all already.
     void rowsChanged(const std::vector<fs::FolderContents::RowChange>& rows);
@@ -51,5 +51,4 @@ private:
 
     const std::shared_ptr<fs::Doorbell> bell_;
     fs::FolderContents contents_;
-    std::string fallback_; // where the start-up opening goes when the current folder cannot be read
 };
