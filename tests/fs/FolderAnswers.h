@@ -10,7 +10,23 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <vector>
+
+namespace fs {
+
+inline bool operator==(const FolderContents::RowChange& a, const FolderContents::RowChange& b)
+{
+    return a.list == b.list && a.inserted == b.inserted && a.row == b.row;
+}
+
+inline void PrintTo(const FolderContents::RowChange& row, std::ostream* out)
+{
+    *out << (row.inserted ? "insert " : "remove ")
+         << (row.list == FolderContents::RowChange::List::Folders ? "folder" : "file") << " row " << row.row;
+}
+
+} // namespace fs
 
 class FolderAnswers
 {
@@ -35,7 +51,10 @@ public:
     {
         const auto end = std::chrono::steady_clock::now() + limit;
         for (;;) {
-            if (std::optional<fs::FolderContents::Update> update = contents.take())
+            const auto asked = std::chrono::steady_clock::now();
+            std::optional<fs::FolderContents::Update> update = contents.take();
+            longestTake_ = std::max(longestTake_, std::chrono::steady_clock::now() - asked);
+            if (update)
                 return update;
             std::unique_lock guard(lock_);
             if (!rang_.wait_until(guard, end, [this] { return rung_ > seen_; }))
@@ -63,7 +82,11 @@ public:
         return rows;
     }
 
+    // The longest a take() took: it makes no file call, so the window's thread never waits in it.
+    std::chrono::steady_clock::duration longestTake() const { return longestTake_; }
+
 private:
+    std::chrono::steady_clock::duration longestTake_{};
     std::mutex lock_;
     std::condition_variable rang_;
     unsigned rung_ = 0;

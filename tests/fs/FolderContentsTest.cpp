@@ -16,20 +16,6 @@
 #include <string>
 #include <vector>
 
-namespace fs {
-
-bool operator==(const FolderContents::RowChange& a, const FolderContents::RowChange& b)
-{
-    return a.list == b.list && a.inserted == b.inserted && a.row == b.row;
-}
-
-void PrintTo(const FolderContents::RowChange& row, std::ostream* out)
-{
-    *out << (row.inserted ? "insert " : "remove ")
-         << (row.list == FolderContents::RowChange::List::Folders ? "folder" : "file") << " row " << row.row;
-}
-
-} // namespace fs
 
 namespace {
 
