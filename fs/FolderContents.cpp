@@ -1,6 +1,7 @@
 #include "FolderContents.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -29,6 +30,9 @@ struct FolderFound
     std::optional<FolderEntries> entries;
     std::vector<ResolvedChange> changes;
 };
+
+// How long a watch that woke waits before it takes its changes: far below what a person notices.
+constexpr std::chrono::milliseconds Settle{10};
 
 // One opening's own thread and what it hands over: the watch set, the folder read, then each batch of changes
 // the watch reports, resolved, and each read made again after the watch lost count. It ends when told to stop
@@ -81,6 +85,10 @@ private:
         if (!read())
             return;
         while (watch_.following() && watch_.wait() && !stopped()) {
+            // What another program does in one go (a file removed and made anew, a folder renamed away and
+            // another renamed into its name, a burst of files) is taken in one go too, and reaches the lists
+            // together, as it would had the window looked only once it was done.
+            std::this_thread::sleep_for(Settle);
             const std::vector<FolderWatch::Change> changes = watch_.take();
             const auto lost = std::find_if(changes.begin(), changes.end(), [](const FolderWatch::Change& change) {
                 return change.kind == FolderWatch::Change::Kind::Lost;

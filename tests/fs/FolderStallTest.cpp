@@ -135,6 +135,9 @@ TEST_F(StalledFolder, AReadThatFailsLaterBringsBackTheFolderOpenBefore)
     EXPECT_EQ(update->kind, Kind::Failed);
     EXPECT_EQ(update->folder, at("missing"));
     EXPECT_EQ(contents.path(), tree.at("near"));
+    // What changed in it meanwhile is in the lists, or follows.
+    while (Names(contents.files()) != std::vector<std::string>{"m.mdl", "n.mdl"} && next())
+        ;
     EXPECT_EQ(Names(contents.files()), (std::vector<std::string>{"m.mdl", "n.mdl"}));
     stalling.release(Call::Folder, "/slow");
     EXPECT_EQ(next(std::chrono::milliseconds(500)), std::nullopt);
