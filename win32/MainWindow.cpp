@@ -61,8 +61,8 @@ RECT PixelRect(const layout::TwipsToPixels& twips, const layout::TwipsBox& box)
     return RECT{pixels.left, pixels.top, pixels.right, pixels.bottom};
 }
 
-// Posted to the window when the open folder has been read again off its thread (FolderModel).
-constexpr UINT FolderReread = WM_APP + 1;
+// Posted to the window when the open folder's thread has found something (FolderModel).
+constexpr UINT FolderAnswer = WM_APP + 1;
 // Posted to the window when a read of the drives that outlasted the answer wait has answered (DriveList).
 constexpr UINT DrivesRead = WM_APP + 4;
 // Posted to the window when a file call the editor waits for has answered. Far from the folder's messages,
@@ -185,7 +185,7 @@ void MainWindow::createControls(HINSTANCE instance)
     HWND label4 = make(layout::Label4, WC_STATICW, Label, 0);
 
     FitClosedHeight(drive1, PixelRect(twips, layout::Drive1.box));
-    Folder.attach(window_, FolderReread);
+    Folder.attach(window_, FolderAnswer);
     Drive1.attach(drive1, folder, window_, DrivesRead);
     Dir1.attach(dir1, Folder, Drive1.drives(), folder, dpi_.y);
     File1.attach(file1, Folder);
@@ -338,9 +338,8 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             row = RowTypedTo(typed, selected, count, [this](int at) { return File1.rowText(at); });
         return row >= 0 ? row : -2;
     }
-    case FolderReread:
-        if (!ended_)
-            FolderWatch_Reread();
+    case FolderAnswer:
+        Folder_Answer();
         return 0;
     case EditorAnswered:
         if (!ended_)

@@ -126,6 +126,7 @@ MainWindow::MainWindow(QWidget* parent)
     connect(Drive1, &DriveList::Change, this, &MainWindow::Drive1_Change);
     connect(Drive1, &DriveList::GotFocus, this, &MainWindow::Drive1_GotFocus);
     connect(Dir1, &DirList::Change, this, &MainWindow::Dir1_Change);
+    connect(Dir1, &DirList::OpeningFailed, this, &MainWindow::Dir1_OpeningFailed);
     connect(Dir1, &DirList::GotFocus, this, &MainWindow::Dir1_GotFocus);
     connect(File1, &FileList::Click, this, &MainWindow::File1_Click);
     connect(File1, &FileList::SelectionGone, this, &MainWindow::File1_SelectionGone);

@@ -6,6 +6,7 @@
 #include "Apart.h"
 #include "ModelEditor.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QWidget>
 
@@ -38,6 +39,7 @@ private slots:
     void Drive1_Change();
     void Drive1_GotFocus();
     void Dir1_Change();
+    void Dir1_OpeningFailed(const QByteArray& folder);
     void Dir1_GotFocus();
     void File1_Click();
     void File1_SelectionGone();
@@ -68,4 +70,5 @@ private:
     // Rings from the thread of an editor's file call, as a queued call of Editor_Answered.
     std::shared_ptr<fs::Doorbell> editorBell_;
     editing::ModelEditor editor_; // ModelPath, ModelAccepted and NewDistance, and what each event does
+    QByteArray drivePending_; // the drive's folder that Dir1 waits for, chosen in Drive1
 };

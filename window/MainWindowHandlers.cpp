@@ -20,9 +20,14 @@
 
 #include <optional>
 
+#include <utility>
+
 void MainWindow::Drive1_Change()
 {
-    if (!Dir1->setPath(Drive1->drive())) {
+    const fs::FolderContents::Opening opening = Dir1->setPath(Drive1->drive());
+    // A drive that waits is not ready either when its read fails later (Dir1_OpeningFailed).
+    drivePending_ = opening == fs::FolderContents::Opening::Waiting ? Dir1->path() : QByteArray();
+    if (opening == fs::FolderContents::Opening::Failed) {
         Show(editor_.Drive1_NotReady());
         Drive1->showDriveOf(Dir1->path());
     }
@@ -36,6 +41,14 @@ void MainWindow::Drive1_GotFocus()
 void MainWindow::Dir1_Change()
 {
     File1->setPath(Dir1->path());
+}
+
+void MainWindow::Dir1_OpeningFailed(const QByteArray& folder)
+{
+    if (drivePending_.isEmpty() || folder != std::exchange(drivePending_, QByteArray()))
+        return;
+    Show(editor_.Drive1_NotReady());
+    Drive1->showDriveOf(Dir1->path());
 }
 
 void MainWindow::Dir1_GotFocus()

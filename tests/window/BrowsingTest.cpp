@@ -329,7 +329,7 @@ void BrowsingTest::aFolderThatCannotBeReadKeepsTheOpenOne()
     QCOMPARE(dirChanges.count(), 0);
     QCOMPARE(desk.dir1->path(), tree.at(""));
     QCOMPARE(Names(*desk.file1), QStringList{"here.mdl"});
-    QVERIFY(!desk.dir1->setPath(tree.at("doomed")));
+    QCOMPARE(desk.dir1->setPath(tree.at("doomed")), fs::FolderContents::Opening::Failed);
     QCOMPARE(desk.dir1->path(), tree.at(""));
 }
 
