@@ -58,6 +58,9 @@ std::wstring FileList::rowText(int row) const
 
 namespace {
 
+// A batch of more rows than this is shown by the list's new count rather than row by row.
+constexpr std::ptrdiff_t ManyRows = 64;
+
 // The list box's row for `place`, LB_ERR for none.
 LRESULT RowOf(const fs::KeptSelection::Place& place)
 {
@@ -78,7 +81,22 @@ void FileList::showFileChanges(const std::vector<fs::FolderContents::RowChange>&
     using List = fs::FolderContents::RowChange::List;
     if (std::none_of(changes.begin(), changes.end(), [](const auto& change) { return change.list == List::Files; }))
         return;
-    ChangeRows(list_, [this, &changes] {
+    const auto rows = std::count_if(changes.begin(), changes.end(), [](const auto& change) { return change.list == List::Files; });
+    ChangeRows(list_, [this, &changes, rows] {
+        if (rows > ManyRows) {
+            // The rows hold no data, so the list only needs the new count, and the selected file its row again
+            // before the view is put back (selecting scrolls to the row). Row by row, a list box moves every row
+            // below each one that goes. Whether the selected file went is keepSelection's to tell.
+            const LRESULT top = SendMessageW(list_, LB_GETTOPINDEX, 0, 0);
+            setCount();
+            if (const std::optional<std::string>& name = selection_->name()) {
+                const fs::NameList::Place place = model_->files().find(*name);
+                if (place.found)
+                    SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(place.row), 0);
+            }
+            SendMessageW(list_, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
+            return;
+        }
         for (const fs::FolderContents::RowChange& change : changes)
             if (change.list == List::Files)
                 SendMessageW(list_, change.inserted ? LB_INSERTSTRING : LB_DELETESTRING, change.row, 0);
