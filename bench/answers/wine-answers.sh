@@ -4,10 +4,15 @@
 # PROGRAM (default BUILD/win32/vespran.exe) under Wine on a private Xvfb with no window manager, through
 # window-answers.exe (bench/win32/WindowAnswers.cpp), which sends the window a WM_NULL by SendMessageTimeoutW
 # every 20 ms for the whole run, and prints each case's longest answer against its goal of 100 ms.
-#   burst   BURST files made one by one in the open folder, as fast as Wine makes them, then removed
-# Env: CASES="burst" BURST=10000 BUILD=build/windows LINUX_BUILD=build/default (its make-folder)
+#   burst        BURST files made one by one in the open folder by a Linux program beside Wine (touch, as
+#                fast as it goes), then removed (rm)
+#   burst-wine   the same made and removed by a Windows program under Wine (window-answers.exe itself)
+# Env: CASES="burst burst-wine" BURST=10000 BUILD=build/windows LINUX_BUILD=build/default (its make-folder)
 #      KEEP_LOG=1 (keep each case's figures); the Wine folder (BUILD/bench-wine-answers/wine-prefix) is kept
 set -euo pipefail
+if [ "$(id -u)" = 0 ] && [ -z "${WINE_ANSWERS_ALONE:-}" ] && command -v unshare >/dev/null; then
+    WINE_ANSWERS_ALONE=1 exec unshare --mount --propagation private -- "$0" "$@"
+fi
 HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$HERE/../.." && pwd)
 # shellcheck source=SCRIPTDIR/../common.sh
@@ -15,7 +20,7 @@ source "$ROOT/bench/common.sh"
 BUILD=$(readlink -f -- "${BUILD:-$ROOT/build/windows}")
 LINUX_BUILD=$(readlink -f -- "${LINUX_BUILD:-$ROOT/build/default}")
 PROGRAM=$(readlink -f -- "${1:-$BUILD/win32/vespran.exe}")
-CASES=${CASES:-burst}
+CASES=${CASES:-burst burst-wine}
 BURST=${BURST:-10000}
 WORK=$BUILD/bench-wine-answers
 TOOL=$BUILD/bench/win32/window-answers.exe
@@ -49,6 +54,18 @@ SERVER_UP=1
 wineserver -p
 wine wineboot --init </dev/null >"$RT/wineboot.log" 2>&1 || die "wineboot failed: $(tail -n 5 "$RT/wineboot.log")"
 
+# Wine finds the mount a path lies on by a stat of every mount point in the mount table, so a FUSE file system
+# anywhere on the machine that does not answer (another program's, a test's) holds up every Windows program.
+# As root the run has a mount table of its own, without the machine's FUSE mounts (detached there only).
+if [ -n "${WINE_ANSWERS_ALONE:-}" ]; then
+    awk '$3 ~ /^fuse\./ { print $2 }' /proc/mounts | while read -r mount; do umount -l -c "$mount" || true; done
+else
+    while read -r _ mount type _; do
+        case $type in fuse.*) timeout 2 stat -- "$mount" >/dev/null 2>&1 ||
+            echo "note: $mount ($type) does not answer a stat: Wine's programs wait on it" >&2 ;;
+        esac
+    done </proc/mounts
+fi
 echo "program $PROGRAM"
 echo "display $DISPLAY, $(wine --version 2>/dev/null), $(nproc) cpus, load $(cut -d' ' -f1-3 /proc/loadavg), a WM_NULL every 20 ms"
 
@@ -72,14 +89,41 @@ judge() {
     goal "$(awk -v m="${max:-NA}" 'BEGIN { print m == "NA" ? "NA" : m / 100 }')" 1 "Windows: $3: longest answer (${max:-none} ms) against 100 ms"
 }
 
-case_burst() {
-    local dir=$WORK/folder/burst
+# burst CASE MAKE REMOVE BY: BURST files made in a folder of one model by the step MAKE, then removed by REMOVE
+burst() {
+    local dir=$WORK/folder/$1
     "$LINUX_BUILD/bench/make-folder" "$dir" 1 >/dev/null
-    printf '%s\n' "select File1 0" "wait 1000" "phase made" "files make $BURST" "wait 5000" \
-        "phase removed" "files remove $BURST" "wait 5000" | answer burst "$dir" || return 1
-    echo "burst: $BURST made in $(figure burst files_make_ms) ms, removed in $(figure burst files_remove_ms) ms"
-    judge burst made "$BURST files made in the open folder"
-    judge burst removed "$BURST files removed from the open folder"
+    printf '%s\n' "select File1 0" "wait 1000" "phase made" "$2" "wait 5000" "phase removed" "$3" "wait 5000" |
+        answer "$1" "$dir" || return 1
+    judge "$1" made "$BURST files made in the open folder by $4"
+    judge "$1" removed "$BURST files removed from the open folder by $4"
+}
+# handoffs NAME COMMAND...: in the background, for each COMMAND in turn, waits for the Windows side's handoff
+# file $RT/NAME-<i>, runs the command, and answers with $RT/NAME-<i>.done.
+handoffs() {
+    local name=$1
+    shift
+    (
+        i=0
+        for command in "$@"; do
+            while [ ! -e "$RT/$name-$i" ]; do sleep 0.001; done
+            sh -c "$command"
+            touch "$RT/$name-$i.done"
+            i=$((i + 1))
+        done
+    ) &
+}
+case_burst() {
+    local names="cd '$WORK/folder/burst' && seq -f burst-%.0f.dat 0 $((BURST - 1)) | xargs"
+    handoffs burst "$names touch" "$names rm"
+    local ended=$!
+    burst burst "handoff $(winepath -w "$RT/burst-0")" "handoff $(winepath -w "$RT/burst-1")" "a Linux program" ||
+        { kill "$ended" 2>/dev/null; return 1; }
+    wait "$ended"
+}
+case_burst_wine() {
+    burst burst-wine "files make $BURST" "files remove $BURST" "a Windows program"
+    echo "burst-wine: $BURST made in $(figure burst-wine files_make_ms) ms, removed in $(figure burst-wine files_remove_ms) ms"
 }
 
 failed=()

@@ -11,16 +11,17 @@
 //   type Text1 TEXT       the New box's text chosen whole and TEXT typed over it, one WM_CHAR a character
 //   click Command2        SEND pressed (its BN_CLICKED)
 //   files make|remove N   N files burst-<i>.dat of 4 bytes made in DIR (or removed) as fast as they can be
+//   handoff PATH          makes the file PATH and waits until PATH.done is there: whatever made it (under
+//                         Wine, a Linux program beside it) did its part meanwhile; fails after 10 minutes
 //   exit | close          EXIT pressed, or the window manager's close (WM_CLOSE); then the times until the
 //                         window is gone and until the process has ended, each waited for 30 s
-// Every step but `files` only posts messages, so a window that does not answer holds up no step. The pings
-// come from a thread of their own, one at a time: a ping the window has not answered holds up the next, and
-// its latency is its wait (at most 60 s, the time limit given). A ping still unanswered at the end counts
-// with its wait so far.
-// Prints "key=value" lines like the Linux answerping: ready_ms, then NAME.pings, NAME.median_ms,
-// NAME.max_ms, NAME.over_100ms and NAME.unanswered for each phase, and NAME.window_gone_ms and
-// NAME.process_end_ms (-1: not within the wait) for an ending step. Exit status 0 when the run was made, 1
-// when no window showed, the program ended before it was told to or a step failed, 2 on usage errors.
+// Every step but `files` and `handoff` only posts messages, so a window that does not answer holds up no step. The
+// pings come from a thread of their own, one at a time: a ping the window has not answered holds up the next, and its
+// latency is its wait (at most 60 s, the time limit given). A ping still unanswered at the end counts with its wait so
+// far. Prints "key=value" lines like the Linux answerping: ready_ms, then NAME.pings, NAME.median_ms, NAME.max_ms,
+// NAME.over_100ms and NAME.unanswered for each phase, and NAME.window_gone_ms and NAME.process_end_ms (-1: not within
+// the wait) for an ending step. Exit status 0 when the run was made, 1 when no window showed, the program ended before
+// it was told to or a step failed, 2 on usage errors.
 #include "ControlIds.h"
 
 #include <windows.h>
@@ -199,6 +200,19 @@ long Files(bool make, const std::wstring& dir, long count)
     return failed;
 }
 
+bool Handoff(const std::wstring& path)
+{
+    HANDLE made = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (made == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(made);
+    const std::wstring done = path + L".done";
+    for (const double until = NowMs() + 600e3; NowMs() < until; Sleep(1))
+        if (GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES)
+            return true;
+    return false;
+}
+
 class Steps
 {
 public:
@@ -250,6 +264,10 @@ public:
             const long failed = Files(what == "make", dir_, count);
             std::printf("files_%s_ms=%.1f\n", what.c_str(), NowMs() - start);
             return failed == 0 && (what == "make" || what == "remove");
+        } else if (verb == "handoff") {
+            std::string path;
+            std::getline(in >> std::ws, path);
+            return Handoff(std::wstring(path.begin(), path.end()));
         } else if (verb == "exit" || verb == "close") {
             const double start = NowMs();
             ending_ = true;
