@@ -10,7 +10,8 @@
 #   read-again  the program started in that folder, stopped (SIGSTOP) while more files are made in it than
 #               the watch's queue holds (fs.inotify.max_queued_events + 1000), so that the watch loses count
 #               and the folder is read again once the program goes on; the same once more with them removed
-#   burst       BURST files made one by one in the open folder, as fast as they can be, then removed
+#   burst       BURST files named as models made one by one in the open folder, as fast as they can be, then
+#               removed
 # Env: CASES="send-dd open-large read-again burst" ENTRIES=1000000 BURST=10000 DD_MB=4000 SENDS=15
 #      SHOTS=1 (a screenshot at the end of each case, kept with KEEP_LOG)
 #      BUILD=build/default (its answerping and make-folder are brought up to date; PROGRAM may be another

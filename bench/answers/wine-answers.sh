@@ -4,8 +4,8 @@
 # PROGRAM (default BUILD/win32/vespran.exe) under Wine on a private Xvfb with no window manager, through
 # window-answers.exe (bench/win32/WindowAnswers.cpp), which sends the window a WM_NULL by SendMessageTimeoutW
 # every 20 ms for the whole run, and prints each case's longest answer against its goal of 100 ms.
-#   burst        BURST files made one by one in the open folder by a Linux program beside Wine (touch, as
-#                fast as it goes), then removed (rm)
+#   burst        BURST files named as models made one by one in the open folder by a Linux program beside
+#                Wine (touch, as fast as it goes), then removed (rm)
 #   burst-wine   the same made and removed by a Windows program under Wine (window-answers.exe itself)
 # Env: CASES="burst burst-wine" BURST=10000 BUILD=build/windows LINUX_BUILD=build/default (its make-folder)
 #      KEEP_LOG=1 (keep each case's figures); the Wine folder (BUILD/bench-wine-answers/wine-prefix) is kept
@@ -114,7 +114,7 @@ handoffs() {
     ) &
 }
 case_burst() {
-    local names="cd '$WORK/folder/burst' && seq -f burst-%.0f.dat 0 $((BURST - 1)) | xargs"
+    local names="cd '$WORK/folder/burst' && seq -f burst-%.0f.mdl 0 $((BURST - 1)) | xargs"
     handoffs burst "$names touch" "$names rm"
     local ended=$!
     burst burst "handoff $(winepath -w "$RT/burst-0")" "handoff $(winepath -w "$RT/burst-1")" "a Linux program" ||

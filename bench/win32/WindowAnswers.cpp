@@ -10,7 +10,8 @@
 //   open Dir1             Dir1's last row highlighted and opened, as a double-click does
 //   type Text1 TEXT       the New box's text chosen whole and TEXT typed over it, one WM_CHAR a character
 //   click Command2        SEND pressed (its BN_CLICKED)
-//   files make|remove N   N files burst-<i>.dat of 4 bytes made in DIR (or removed) as fast as they can be
+//   files make|remove N   N files burst-<i>.mdl of 4 bytes made in DIR (or removed) as fast as they can be:
+//                         named as models, so that File1 lists them
 //   handoff PATH          makes the file PATH and waits until PATH.done is there: whatever made it (under
 //                         Wine, a Linux program beside it) did its part meanwhile; fails after 10 minutes
 //   exit | close          EXIT pressed, or the window manager's close (WM_CLOSE); then the times until the
@@ -185,7 +186,7 @@ long Files(bool make, const std::wstring& dir, long count)
 {
     long failed = 0;
     for (long i = 0; i < count; ++i) {
-        const std::wstring path = dir + L"\\burst-" + std::to_wstring(i) + L".dat";
+        const std::wstring path = dir + L"\\burst-" + std::to_wstring(i) + L".mdl";
         if (make) {
             HANDLE file =
                 CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);

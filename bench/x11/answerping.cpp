@@ -24,7 +24,8 @@
  *   reap                ends what `spawn` started
  *   stop / cont         stops the program (SIGSTOP) and lets it go on (SIGCONT); no ping is sent while it
  *                       is stopped, and `stop` first waits up to a second for the answers still due
- *   files make|remove DIR N   makes (or removes) N files burst-<i>.dat of 4 bytes in DIR as fast as it can
+ *   files make|remove DIR N   makes (or removes) N files burst-<i>.mdl of 4 bytes in DIR as fast as it
+ *                       can: named as models, so that File1 lists them
  *   exit | close | term ends the program: a click on EXIT (Command1), the window manager's close
  *                       (WM_DELETE_WINDOW), or SIGTERM; the times until the window is gone (unmapped or
  *                       destroyed) and until the process has ended are printed. The process is waited for
@@ -363,12 +364,12 @@ void Reap()
     spawned = -1;
 }
 
-// Makes or removes files burst-<i>.dat, i < count, in `dir`; gives how many calls failed.
+// Makes or removes files burst-<i>.mdl, i < count, in `dir`; gives how many calls failed.
 long Files(bool make, const std::string& dir, long count)
 {
     long failed = 0;
     for (long i = 0; i < count; ++i) {
-        const std::string path = dir + "/burst-" + std::to_string(i) + ".dat";
+        const std::string path = dir + "/burst-" + std::to_string(i) + ".mdl";
         if (make) {
             const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
             const bool ok = fd >= 0 && write(fd, "burs", 4) == 4;
