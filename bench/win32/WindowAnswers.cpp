@@ -4,7 +4,7 @@
 // Run under Wine:
 //   window-answers PROGRAM DIR STEPS [PING_MS [READY_S]]
 // The steps, one a line in the file STEPS (blank lines and lines starting with # skipped):
-//   phase NAME            the pings sent from here on count in phase NAME (until then: "start")
+//   phase NAME            phase NAME starts here (until the first: "start")
 //   wait MS               pings for MS ms
 //   select File1 ROW      File1's row ROW highlighted and its selection change told, as a click does
 //   open Dir1             Dir1's last row highlighted and opened, as a double-click does
@@ -23,6 +23,7 @@
 // NAME.over_100ms and NAME.unanswered for each phase, and NAME.window_gone_ms and NAME.process_end_ms (-1: not within
 // the wait) for an ending step. Exit status 0 when the run was made, 1 when no window showed, the program ended before
 // it was told to or a step failed, 2 on usage errors.
+#include "AnswerPhases.h"
 #include "ControlIds.h"
 
 #include <windows.h>
@@ -46,13 +47,6 @@ double NowMs()
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-struct Ping
-{
-    double sent;
-    double latency; // < 0 while unanswered
-    std::size_t phase;
-};
-
 class Pinger
 {
 public:
@@ -75,14 +69,14 @@ public:
         running_ = false;
         std::lock_guard<std::mutex> lock(mutex_);
         ended_ = true;
-        for (Ping& ping : pings_)
+        for (bench::Ping& ping : pings_)
             if (ping.latency < 0)
                 ping.latency = NowMs() - ping.sent;
     }
     void phase(const std::string& name)
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        phases_.push_back(name);
+        phases_.push_back({name, NowMs()});
     }
     // Waits, at most `ms`, until no ping is due.
     void drain(double ms)
@@ -100,28 +94,7 @@ public:
     void report(double last)
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        for (std::size_t p = 0; p < phases_.size(); ++p) {
-            std::vector<double> latencies;
-            long unanswered = 0, over = 0;
-            for (const Ping& ping : pings_) {
-                if (ping.phase != p)
-                    continue;
-                double l = ping.latency;
-                if (l < 0) {
-                    l = last - ping.sent;
-                    ++unanswered;
-                }
-                latencies.push_back(l);
-                over += l > 100;
-            }
-            std::sort(latencies.begin(), latencies.end());
-            const char* name = phases_[p].c_str();
-            std::printf("%s.pings=%zu\n%s.unanswered=%ld\n%s.over_100ms=%ld\n", name, latencies.size(), name,
-                        unanswered, name, over);
-            if (!latencies.empty())
-                std::printf("%s.median_ms=%.1f\n%s.max_ms=%.1f\n", name, latencies[latencies.size() / 2], name,
-                            latencies.back());
-        }
+        bench::PrintPhases(pings_, phases_, last);
     }
 
 private:
@@ -132,7 +105,7 @@ private:
             std::size_t index = 0;
             {
                 std::lock_guard<std::mutex> lock(mutex_);
-                pings_.push_back({NowMs(), -1, phases_.size() - 1});
+                pings_.push_back({NowMs(), -1});
                 index = pings_.size() - 1;
             }
             DWORD_PTR result = 0;
@@ -159,8 +132,8 @@ private:
     bool ended_ = false;
     std::thread thread_;
     std::mutex mutex_;
-    std::vector<Ping> pings_;
-    std::vector<std::string> phases_{"start"};
+    std::vector<bench::Ping> pings_;
+    std::vector<bench::Phase> phases_{{"start", NowMs()}};
 };
 
 // The program's top-level window once it shows, nullptr if it has not within `ms`.

@@ -11,7 +11,7 @@
  * The steps come from the file STEPS (default: standard input), one a line; blank lines and lines starting
  * with # are skipped:
  *
- *   phase NAME          the pings sent from here on are counted in phase NAME (until then: "start")
+ *   phase NAME          phase NAME starts here (until the first: "start")
  *   wait MS             pings for MS ms
  *   click CONTROL [DX DY]  a click of button 1 on the control named as in the window's table (Command2,
  *                       Text1, Dir1, File1, ...), at its middle or DX DY pixels from its top left corner
@@ -32,8 +32,8 @@
  *                       30 s, then killed.
  *
  * Every ping has its own number in the timestamp field, and its answer's latency (send to answer) counts in
- * the phase it was sent in. When the steps are done the answers still due are waited for DRAIN_S (default
- * 2) more; one never answered counts with its wait until the window went or the run ended.
+ * each phase its wait overlaps (bench/AnswerPhases.h). When the steps are done the answers still due are waited for
+ * DRAIN_S (default 2) more; one never answered counts with its wait until the window went or the run ended.
  *
  * Prints "key=value" lines on stdout: ready_ms, then for each phase NAME its pings, median, largest and
  * how many took over 100 ms (NAME.pings, NAME.median_ms, NAME.max_ms, NAME.over_100ms, NAME.unanswered),
@@ -41,6 +41,7 @@
  * run was made, 1 when no window was mapped, the program ended before it was told to or a step failed, 2
  * on usage or setup errors.
  */
+#include "AnswerPhases.h"
 #include "BenchWindow.h"
 
 #include "TwipsToPixels.h"
@@ -87,17 +88,10 @@ void OnSignal(int sig)
     raise(sig);
 }
 
-struct Ping
-{
-    double sent;
-    double latency; // < 0 while unanswered
-    std::size_t phase;
-};
-
 class Run
 {
 public:
-    Run(BenchDisplay& bench, double pingMs) : bench_(bench), pingMs_(pingMs) { phases_.push_back("start"); }
+    Run(BenchDisplay& bench, double pingMs) : bench_(bench), pingMs_(pingMs) { phases_.push_back({"start", NowMs()}); }
 
     // Runs the loop until `until` (ms on NowMs' clock) or until `done` says so.
     template <typename Done> void pump(double until, Done done)
@@ -116,7 +110,7 @@ public:
             if (done() || now >= until)
                 return;
             if (window_ != 0 && !gone() && !stopped_ && readyAsked_ && now >= nextPing_) {
-                pings_.push_back({NowMs(), -1, phases_.size() - 1});
+                pings_.push_back({NowMs(), -1});
                 SendPing(&bench_, window_, static_cast<long>(pings_.size() - 1));
                 nextPing_ += pingMs_;
                 if (nextPing_ < now)
@@ -140,7 +134,7 @@ public:
         if (window_ == 0)
             return;
         readyAsked_ = true;
-        pings_.push_back({mapped_, -1, 0}); // ping 0: the window's first answer, timed from its map
+        pings_.push_back({mapped_, -1}); // ping 0: the window's first answer, timed from its map
         SendPing(&bench_, window_, 0);
         pump(mapped_ + readyS * 1e3, [this] { return pings_[0].latency >= 0 || program < 0; });
         if (pings_[0].latency >= 0)
@@ -149,7 +143,7 @@ public:
         nextPing_ = NowMs();
     }
 
-    void phase(const std::string& name) { phases_.push_back(name); }
+    void phase(const std::string& name) { phases_.push_back({name, NowMs()}); }
 
     void stop(bool stopped)
     {
@@ -256,30 +250,8 @@ public:
             std::printf("ready_ms=%.1f\n", mapped_ + pings_[0].latency - started_);
         else
             std::printf("ready_ms=none\n");
-        for (std::size_t p = 0; p < phases_.size(); ++p) {
-            std::vector<double> latencies;
-            long unanswered = 0, over = 0;
-            for (std::size_t i = 1; i < pings_.size(); ++i) {
-                if (pings_[i].phase != p)
-                    continue;
-                double l = pings_[i].latency;
-                if (l < 0) {
-                    l = last - pings_[i].sent;
-                    ++unanswered;
-                }
-                latencies.push_back(l);
-                over += l > 100;
-            }
-            if (latencies.empty() && p == 0)
-                continue;
-            std::sort(latencies.begin(), latencies.end());
-            const char* name = phases_[p].c_str();
-            std::printf("%s.pings=%zu\n%s.unanswered=%ld\n%s.over_100ms=%ld\n", name, latencies.size(), name,
-                        unanswered, name, over);
-            if (!latencies.empty())
-                std::printf("%s.median_ms=%.1f\n%s.max_ms=%.1f\n", name, latencies[latencies.size() / 2], name,
-                            latencies.back());
-        }
+        // ping 0 is the first answer's
+        bench::PrintPhases(std::vector<bench::Ping>(pings_.begin() + 1, pings_.end()), phases_, last);
     }
 
     double started_ = 0;
@@ -324,7 +296,7 @@ private:
     long due() const
     {
         long n = 0;
-        for (const Ping& ping : pings_)
+        for (const bench::Ping& ping : pings_)
             n += ping.latency < 0;
         return n;
     }
@@ -334,8 +306,8 @@ private:
     Window window_ = 0;
     double mapped_ = 0, gone_ = -1, ended_ = -1, nextPing_ = 0;
     bool readyAsked_ = false, stopped_ = false, ending_ = false;
-    std::vector<Ping> pings_;
-    std::vector<std::string> phases_;
+    std::vector<bench::Ping> pings_;
+    std::vector<bench::Phase> phases_;
 };
 
 pid_t Shell(const std::string& command, bool ownGroup)
