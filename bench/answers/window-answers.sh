@@ -124,7 +124,7 @@ large_folder() {
 case_open_large() {
     large_folder
     # Dir1's last row is the parent's only subfolder, the large one.
-    printf '%s\n' "click Dir1" "wait 300" "phase open" "key End Return" "wait 5000" | answer open-large "$PARENT" || return 1
+    printf '%s\n' "click Dir1" "wait 300" "phase open" "key End Return" "settle 3000" | answer open-large "$PARENT" || return 1
     judge open-large open "opening the $ENTRIES-entry folder"
 }
 
@@ -133,8 +133,8 @@ case_read_again() {
     local queue over
     queue=$(cat /proc/sys/fs/inotify/max_queued_events)
     over=$((queue + 1000))
-    printf '%s\n' "wait 500" "stop" "files make $LARGE $over" "phase made" "cont" "wait 5000" \
-        "stop" "files remove $LARGE $over" "phase removed" "cont" "wait 5000" | answer read-again "$LARGE" -w 120 || return 1
+    printf '%s\n' "wait 500" "stop" "files make $LARGE $over" "phase made" "cont" "settle 3000" \
+        "stop" "files remove $LARGE $over" "phase removed" "cont" "settle 3000" | answer read-again "$LARGE" -w 120 || return 1
     echo "read-again: the watch's queue holds $queue events; $over files made, then removed, while the program was stopped"
     judge read-again made "the $ENTRIES-entry folder read again after the watch lost count ($over files made)"
     judge read-again removed "the $ENTRIES-entry folder read again after the watch lost count ($over files removed)"
@@ -143,8 +143,8 @@ case_read_again() {
 case_burst() {
     local dir=$WORK/folder/burst
     one_model "$dir"
-    printf '%s\n' "click File1 20 6" "wait 500" "phase made" "files make $dir $BURST" "wait 3000" \
-        "phase removed" "files remove $dir $BURST" "wait 3000" | answer burst "$dir" -g 30 || return 1
+    printf '%s\n' "click File1 20 6" "wait 500" "phase made" "files make $dir $BURST" "settle 3000" \
+        "phase removed" "files remove $dir $BURST" "settle 3000" | answer burst "$dir" -g 30 || return 1
     echo "burst: $BURST made in $(figure burst files_make_ms) ms, removed in $(figure burst files_remove_ms) ms"
     judge burst made "$BURST files made in the open folder"
     judge burst removed "$BURST files removed from the open folder"

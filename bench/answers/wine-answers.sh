@@ -93,7 +93,7 @@ judge() {
 burst() {
     local dir=$WORK/folder/$1
     "$LINUX_BUILD/bench/make-folder" "$dir" 1 >/dev/null
-    printf '%s\n' "select File1 0" "wait 1000" "phase made" "$2" "wait 5000" "phase removed" "$3" "wait 5000" |
+    printf '%s\n' "select File1 0" "wait 1000" "phase made" "$2" "settle 3000" "phase removed" "$3" "settle 3000" |
         answer "$1" "$dir" || return 1
     judge "$1" made "$BURST files made in the open folder by $4"
     judge "$1" removed "$BURST files removed from the open folder by $4"

@@ -6,6 +6,7 @@
 // The steps, one a line in the file STEPS (blank lines and lines starting with # skipped):
 //   phase NAME            phase NAME starts here (until the first: "start")
 //   wait MS               pings for MS ms
+//   settle MS             pings until every ping sent has its answer (at most 10 minutes), then MS ms more
 //   select File1 ROW      File1's row ROW highlighted and its selection change told, as a click does
 //   open Dir1             Dir1's last row highlighted and opened, as a double-click does
 //   type Text1 TEXT       the New box's text chosen whole and TEXT typed over it, one WM_CHAR a character
@@ -207,6 +208,11 @@ public:
         } else if (verb == "wait") {
             double ms = 0;
             in >> ms;
+            Sleep(static_cast<DWORD>(ms));
+        } else if (verb == "settle") {
+            double ms = 0;
+            in >> ms;
+            pinger_.drain(600e3);
             Sleep(static_cast<DWORD>(ms));
         } else if (verb == "select") {
             int row = 0;

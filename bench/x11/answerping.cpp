@@ -13,6 +13,7 @@
  *
  *   phase NAME          phase NAME starts here (until the first: "start")
  *   wait MS             pings for MS ms
+ *   settle MS           pings until every ping sent has its answer (at most 10 minutes), then MS ms more
  *   click CONTROL [DX DY]  a click of button 1 on the control named as in the window's table (Command2,
  *                       Text1, Dir1, File1, ...), at its middle or DX DY pixels from its top left corner
  *   key KEY...          presses and lets go each KEY, an X keysym name, with modifiers joined by +
@@ -231,6 +232,12 @@ public:
         return sent;
     }
 
+    // Pings until every ping sent has its answer, at most 10 minutes.
+    void settle()
+    {
+        pump(NowMs() + 600e3, [this] { return due() == 0 || gone() || program < 0; });
+    }
+
     // Waits for the answers still due, at most `drainMs`.
     void drain(double drainMs)
     {
@@ -372,6 +379,9 @@ bool Step(Run& run, const std::string& line)
     if (verb == "phase") {
         run.phase(rest);
     } else if (verb == "wait") {
+        run.pump(NowMs() + std::atof(rest.c_str()));
+    } else if (verb == "settle") {
+        run.settle();
         run.pump(NowMs() + std::atof(rest.c_str()));
     } else if (verb == "click") {
         std::string control;
