@@ -43,6 +43,8 @@ const std::string& FileSystem::root() const
 // Nothing is mounted, so no case gets as far as these.
 void FileSystem::addFile(const std::string&, const Bytes&) {}
 
+void FileSystem::addFolder(const std::string&) {}
+
 void FileSystem::scriptWrites(const std::string&, const std::vector<WriteStep>&) {}
 
 void FileSystem::scriptFlushes(const std::string&, const std::vector<int>&) {}
@@ -53,6 +55,19 @@ Bytes FileSystem::bytes(const std::string&) const
 }
 
 int FileSystem::attributeRequests(const std::string&) const
+{
+    return 0;
+}
+
+void FileSystem::stall(Call, const std::string&) {}
+
+void FileSystem::delay(Call, const std::string&, std::chrono::milliseconds) {}
+
+void FileSystem::release(Call, const std::string&) {}
+
+void FileSystem::releaseAll() {}
+
+int FileSystem::held(Call, const std::string&) const
 {
     return 0;
 }
