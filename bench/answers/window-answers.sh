@@ -12,7 +12,13 @@
 #               and the folder is read again once the program goes on; the same once more with them removed
 #   burst       BURST files named as models made one by one in the open folder, as fast as they can be, then
 #               removed
-# Env: CASES="send-dd open-large read-again burst" ENTRIES=1000000 BURST=10000 DD_MB=4000 SENDS=15
+#   slow        on a file system whose every call takes 5 s (the test support's stalling-fs, `delay any *
+#               5000`): its folder opened from Dir1, a model clicked, SEND, and EXIT while a click's read is
+#               under way (the window gone within 100 ms); each waited for until the window answers again
+#   stalled     the same on one whose calls never answer (`stall any *`), each held HOLD seconds and then
+#               released, and EXIT while a click's read is held
+# Env: CASES="send-dd open-large read-again burst slow stalled" ENTRIES=1000000 BURST=10000 DD_MB=4000 SENDS=15
+#      HOLD=10
 #      SHOTS=1 (a screenshot at the end of each case, kept with KEEP_LOG)
 #      BUILD=build/default (its answerping and make-folder are brought up to date; PROGRAM may be another
 #      build's) KEEP_DATA=1 (keep the large folder for the next run) KEEP_LOG=1 (keep each case's figures)
@@ -21,22 +27,28 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$HERE/../.." && pwd)
 # shellcheck source=SCRIPTDIR/../common.sh
 source "$ROOT/bench/common.sh"
+# shellcheck source=SCRIPTDIR/answers-common.sh
+source "$HERE/answers-common.sh"
 BUILD=$(readlink -f -- "${BUILD:-$ROOT/build/default}")
 PROGRAM=$(readlink -f -- "${1:-$BUILD/app/vespran}")
-CASES=${CASES:-send-dd open-large read-again burst}
-ENTRIES=${ENTRIES:-1000000} BURST=${BURST:-10000} DD_MB=${DD_MB:-4000} SENDS=${SENDS:-15}
+CASES=${CASES:-send-dd open-large read-again burst slow stalled}
+ENTRIES=${ENTRIES:-1000000} BURST=${BURST:-10000} DD_MB=${DD_MB:-4000} SENDS=${SENDS:-15} HOLD=${HOLD:-10}
 WORK=$BUILD/bench-window-answers
 DATA=$BUILD/bench-data
 PARENT=$DATA/parent-$ENTRIES
 LARGE=$PARENT/entries-$ENTRIES
 TOOL=$BUILD/bench/answerping
+STALLING_FS=$BUILD/tests/support/stalling-fs MAKE_FOLDER=$BUILD/bench/make-folder SYSTEM=Linux
 RT=$WORK/session
 XVFB_PID=
 
-if [ -z "${1:-}" ]; then bench_tools "$BUILD" vespran answerping make-folder; else bench_tools "$BUILD" answerping make-folder; fi
+tools=(answerping make-folder)
+case " $CASES " in *" slow "* | *" stalled "*) tools+=(stalling-fs) ;; esac
+if [ -z "${1:-}" ]; then bench_tools "$BUILD" vespran "${tools[@]}"; else bench_tools "$BUILD" "${tools[@]}"; fi
 [ -x "$PROGRAM" ] || die "not built: $PROGRAM"
 
 cleanup() {
+    unmount_stalling
     if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null; wait "$XVFB_PID" 2>/dev/null || true; fi
     rm -f "$WORK/dd.out"
     if [ -z "${KEEP_LOG:-}" ]; then rm -rf "$RT"; fi
@@ -69,21 +81,6 @@ answer() {
     { cat; [ -z "${SHOTS:-}" ] || echo "run import -window root '$RT/logs/$name.png'"; } |
         "$TOOL" -C "$dir" "$@" -- "$PROGRAM" >"$RT/logs/$name" 2>"$RT/logs/$name.err" || status=$?
     [ "$status" = 0 ] || { echo "$name: $(cat "$RT/logs/$name.err")" >&2; return 1; }
-}
-# figure CASE KEY: one value of the case's figures
-figure() { sed -n "s/^$2=//p" "$RT/logs/$1"; }
-# judge CASE PHASE WHAT: the phase's pings and answers, and its longest answer against 100 ms
-judge() {
-    local max over pings
-    max=$(figure "$1" "$2.max_ms") over=$(figure "$1" "$2.over_100ms") pings=$(figure "$1" "$2.pings")
-    echo "$1, $2: $pings pings, median $(figure "$1" "$2.median_ms") ms, longest $max ms, over 100 ms $over, unanswered $(figure "$1" "$2.unanswered")"
-    goal "$(awk -v m="${max:-NA}" 'BEGIN { print m == "NA" ? "NA" : m / 100 }')" 1 "Linux: $3: longest answer (${max:-none} ms) against 100 ms"
-}
-distance() { od -An -tu4 -j4264 -N4 "$1" | tr -d ' '; }
-
-one_model() { # DIR: a folder of one model, m000000.mdl
-    rm -rf "$1"
-    "$BUILD/bench/make-folder" "$1" 1 >/dev/null
 }
 
 case_send_dd() {
@@ -148,6 +145,17 @@ case_burst() {
     echo "burst: $BURST made in $(figure burst files_make_ms) ms, removed in $(figure burst files_remove_ms) ms"
     judge burst made "$BURST files made in the open folder"
     judge burst removed "$BURST files removed from the open folder"
+}
+
+case_slow() { on_stalling slow slow; }
+case_stalled() { on_stalling stalled stalled; }
+# on_stalling CASE KIND: see stalling_steps in answers-common.sh
+on_stalling() {
+    stalling_folder "$1"
+    stalling_steps "$2" "run echo '%s' > '$CASE_FOLDER/share/.stalls'" "key End Return" "click File1 20 6" \
+        "click Text1"$'\n'"key ctrl+a"$'\n'"type 4321" "click Command2" "click File1 20 18" exit |
+        { printf '%s\n' "click Dir1" "wait 300"; cat; } | answer "$1" "$CASE_FOLDER" -g 2 || { unmount_stalling; return 1; }
+    judge_stalling "$1" "$2" "$CASE_FOLDER/share"
 }
 
 failed=()

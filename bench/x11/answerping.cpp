@@ -30,7 +30,8 @@
  *   exit | close | term ends the program: a click on EXIT (Command1), the window manager's close
  *                       (WM_DELETE_WINDOW), or SIGTERM; the times until the window is gone (unmapped or
  *                       destroyed) and until the process has ended are printed. The process is waited for
- *                       30 s, then killed.
+ *                       30 s, then killed (and waited for a second more: one held in a call the file system
+ *                       never answers ends only once the file system lets it go, after this tool ended).
  *
  * Every ping has its own number in the timestamp field, and its answer's latency (send to answer) counts in
  * each phase its wait overlaps (bench/AnswerPhases.h). When the steps are done the answers still due are waited for
@@ -80,6 +81,18 @@ void EndChildren()
         kill(-spawned, SIGKILL);
     if (program > 0)
         kill(program, SIGKILL);
+}
+
+// Kills the program and waits for it a second at most: a process held in a file system call that never answers
+// ends only once the file system lets it go, which is for the caller to bring about.
+void KillProgram()
+{
+    if (program <= 0)
+        return;
+    kill(program, SIGKILL);
+    for (int i = 0; i < 100 && waitpid(program, nullptr, WNOHANG) != program; ++i)
+        usleep(10000);
+    program = -1;
 }
 
 void OnSignal(int sig)
@@ -224,11 +237,7 @@ public:
         pump(start + 30000, [this] { return program < 0; });
         std::printf("%s.window_gone_ms=%.1f\n%s.process_end_ms=%.1f\n", how.c_str(), gone() ? gone_ - start : -1,
                     how.c_str(), program < 0 ? ended_ - start : -1);
-        if (program > 0) {
-            kill(program, SIGKILL);
-            waitpid(program, &status_, 0);
-            program = -1;
-        }
+        KillProgram();
         return sent;
     }
 
@@ -526,10 +535,7 @@ int main(int argc, char** argv)
     run.drain(drainS * 1e3);
     run.report();
     Reap();
-    if (program > 0) {
-        kill(program, SIGKILL);
-        waitpid(program, nullptr, 0);
-    }
+    KillProgram();
     XCloseDisplay(bench.display);
     return result;
 }
