@@ -13,8 +13,9 @@
 //   click Command2        SEND pressed (its BN_CLICKED)
 //   files make|remove N   N files burst-<i>.mdl of 4 bytes made in DIR (or removed) as fast as they can be:
 //                         named as models, so that File1 lists them
-//   handoff PATH          makes the file PATH and waits until PATH.done is there: whatever made it (under
-//                         Wine, a Linux program beside it) did its part meanwhile; fails after 10 minutes
+//   handoff TEXT          writes TEXT into the file STEPS.handoff-<n>, n counting the handoffs from 0, and
+//                         waits until STEPS.handoff-<n>.done is there: whatever watches for the file (under
+//                         Wine, a Linux program beside it) did what TEXT says meanwhile; fails after 10 minutes
 //   exit | close          EXIT pressed, or the window manager's close (WM_CLOSE); then the times until the
 //                         window is gone and until the process has ended, each waited for 30 s
 // Every step but `files` and `handoff` only posts messages, so a window that does not answer holds up no step. The
@@ -175,12 +176,16 @@ long Files(bool make, const std::wstring& dir, long count)
     return failed;
 }
 
-bool Handoff(const std::wstring& path)
+bool Handoff(const std::wstring& path, const std::string& text)
 {
     HANDLE made = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (made == INVALID_HANDLE_VALUE)
         return false;
-    CloseHandle(made);
+    DWORD written = 0;
+    const bool whole =
+        WriteFile(made, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size();
+    if (!CloseHandle(made) || !whole)
+        return false;
     const std::wstring done = path + L".done";
     for (const double until = NowMs() + 600e3; NowMs() < until; Sleep(1))
         if (GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES)
@@ -191,8 +196,8 @@ bool Handoff(const std::wstring& path)
 class Steps
 {
 public:
-    Steps(HWND window, HANDLE process, Pinger& pinger, std::wstring dir)
-        : window_(window), process_(process), pinger_(pinger), dir_(std::move(dir))
+    Steps(HWND window, HANDLE process, Pinger& pinger, std::wstring dir, std::wstring steps)
+        : window_(window), process_(process), pinger_(pinger), dir_(std::move(dir)), steps_(std::move(steps))
     {
     }
 
@@ -245,9 +250,9 @@ public:
             std::printf("files_%s_ms=%.1f\n", what.c_str(), NowMs() - start);
             return failed == 0 && (what == "make" || what == "remove");
         } else if (verb == "handoff") {
-            std::string path;
-            std::getline(in >> std::ws, path);
-            return Handoff(std::wstring(path.begin(), path.end()));
+            std::string text;
+            std::getline(in >> std::ws, text);
+            return Handoff(steps_ + L".handoff-" + std::to_wstring(handoffs_++), text);
         } else if (verb == "exit" || verb == "close") {
             const double start = NowMs();
             ending_ = true;
@@ -282,6 +287,8 @@ private:
     HANDLE process_;
     Pinger& pinger_;
     std::wstring dir_;
+    std::wstring steps_;
+    int handoffs_ = 0;
     bool ending_ = false;
 };
 
@@ -335,7 +342,7 @@ int wmain(int argc, wchar_t** argv)
 
     Pinger pinger(window, pingMs);
     pinger.start();
-    Steps steps(window, process.hProcess, pinger, dir);
+    Steps steps(window, process.hProcess, pinger, dir, argv[3]);
     int status = 0;
     for (const std::string& line : lines) {
         if (!steps.ending() && WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0) {
