@@ -2,7 +2,8 @@
 # Sourced by window-answers.sh and wine-answers.sh: reading and judging the figures the answer tools print
 # (bench/x11/answerping.cpp, bench/win32/WindowAnswers.cpp), and the stalling test file system the cases run
 # on. The sourcing script sets SYSTEM (the window's name in the goal lines), WORK (its working folder), RT (its
-# session folder, with the figures in RT/logs), HOLD (how long a held call is held, in s), and MAKE_FOLDER and
+# session folder, with the figures in RT/logs), HOLD (how long a held call is held, in s), SLOW_LIMIT (how long
+# a step on the slow file system is waited for at most, in s), and MAKE_FOLDER and
 # STALLING_FS (the Linux build's make-folder and stalling-fs).
 
 # figure CASE KEY: one value of the case's figures
@@ -52,7 +53,8 @@ unmount_stalling() {
 # The stalling cases: a local folder whose only subfolder is the mount, which holds two models (rows 0 and 1
 # of File1). The program, started in the local folder, opens the mount from Dir1, clicks the first model,
 # sends 4321 and is ended while a click on the second is under way; each step with every call of the mount
-# made slow (KIND slow: `delay any * 5000`, and the step waited for until the window answers again) or held
+# made slow (KIND slow: `delay any * 5000`, and the step waited for until the window answers again, at most
+# SLOW_LIMIT s) or held
 # (KIND stalled: `stall any *`, released after HOLD s).
 # stalling_folder CASE: makes the folders and mounts the file system; sets CASE_FOLDER to the local folder.
 stalling_folder() {
@@ -74,7 +76,7 @@ stalling_steps() {
         printf "$control\n" "$on"
         printf '%s\n' "phase $1" "$2"
         if [ "$kind" = slow ]; then
-            echo "settle 1000"
+            echo "settle 1000 $SLOW_LIMIT"
         else
             echo "wait $((HOLD * 1000))"
             printf "$control\n" release

@@ -18,7 +18,7 @@
 #   stalled     the same on one whose calls never answer (`stall any *`), each held HOLD seconds and then
 #               released, and EXIT while a click's read is held
 # Env: CASES="send-dd open-large read-again burst slow stalled" ENTRIES=1000000 BURST=10000 DD_MB=4000 SENDS=15
-#      HOLD=10
+#      HOLD=10 (s a held call is held) SLOW_LIMIT=120 (s a step on the slow file system is waited for at most)
 #      SHOTS=1 (a screenshot at the end of each case, kept with KEEP_LOG)
 #      BUILD=build/default (its answerping and make-folder are brought up to date; PROGRAM may be another
 #      build's) KEEP_DATA=1 (keep the large folder for the next run) KEEP_LOG=1 (keep each case's figures)
@@ -32,7 +32,8 @@ source "$HERE/answers-common.sh"
 BUILD=$(readlink -f -- "${BUILD:-$ROOT/build/default}")
 PROGRAM=$(readlink -f -- "${1:-$BUILD/app/vespran}")
 CASES=${CASES:-send-dd open-large read-again burst slow stalled}
-ENTRIES=${ENTRIES:-1000000} BURST=${BURST:-10000} DD_MB=${DD_MB:-4000} SENDS=${SENDS:-15} HOLD=${HOLD:-10}
+ENTRIES=${ENTRIES:-1000000} BURST=${BURST:-10000} DD_MB=${DD_MB:-4000} SENDS=${SENDS:-15}
+HOLD=${HOLD:-10} SLOW_LIMIT=${SLOW_LIMIT:-120}
 WORK=$BUILD/bench-window-answers
 DATA=$BUILD/bench-data
 PARENT=$DATA/parent-$ENTRIES

@@ -10,8 +10,8 @@
 #   burst-wine   the same made and removed by a Windows program under Wine (window-answers.exe itself)
 #   slow, stalled  as in window-answers.sh: a folder opened, a model clicked, SEND and EXIT on a file system
 #                whose every call takes 5 s, and on one whose calls never answer (held HOLD s, then released)
-# Env: CASES="burst burst-wine slow stalled" BURST=10000 HOLD=10 BUILD=build/windows LINUX_BUILD=build/default
-#      (its make-folder and stalling-fs)
+# Env: CASES="burst burst-wine slow stalled" BURST=10000 HOLD=10 SLOW_LIMIT=120 (as in window-answers.sh)
+#      BUILD=build/windows LINUX_BUILD=build/default (its make-folder and stalling-fs)
 #      KEEP_LOG=1 (keep each case's figures); the Wine folder (BUILD/bench-wine-answers/wine-prefix) is kept
 set -euo pipefail
 if [ "$(id -u)" = 0 ] && [ -z "${WINE_ANSWERS_ALONE:-}" ] && command -v unshare >/dev/null; then
@@ -27,7 +27,7 @@ BUILD=$(readlink -f -- "${BUILD:-$ROOT/build/windows}")
 LINUX_BUILD=$(readlink -f -- "${LINUX_BUILD:-$ROOT/build/default}")
 PROGRAM=$(readlink -f -- "${1:-$BUILD/win32/vespran.exe}")
 CASES=${CASES:-burst burst-wine slow stalled}
-BURST=${BURST:-10000} HOLD=${HOLD:-10}
+BURST=${BURST:-10000} HOLD=${HOLD:-10} SLOW_LIMIT=${SLOW_LIMIT:-120}
 WORK=$BUILD/bench-wine-answers
 TOOL=$BUILD/bench/win32/window-answers.exe
 SYSTEM=Windows MAKE_FOLDER=$LINUX_BUILD/bench/make-folder STALLING_FS=$LINUX_BUILD/tests/support/stalling-fs

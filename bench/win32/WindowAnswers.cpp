@@ -6,7 +6,8 @@
 // The steps, one a line in the file STEPS (blank lines and lines starting with # skipped):
 //   phase NAME            phase NAME starts here (until the first: "start")
 //   wait MS               pings for MS ms
-//   settle MS             pings until every ping sent has its answer (at most 10 minutes), then MS ms more
+//   settle MS [LIMIT_S]   pings until every ping sent has its answer (at most LIMIT_S, default 600 s), then
+//                         MS ms more
 //   select File1 ROW      File1's row ROW highlighted and its selection change told, as a click does
 //   open Dir1             Dir1's last row highlighted and opened, as a double-click does
 //   type Text1 TEXT       the New box's text chosen whole and TEXT typed over it, one WM_CHAR a character
@@ -18,13 +19,16 @@
 //                         Wine, a Linux program beside it) did what TEXT says meanwhile; fails after 10 minutes
 //   exit | close          EXIT pressed, or the window manager's close (WM_CLOSE); then the times until the
 //                         window is gone and until the process has ended, each waited for 30 s
-// Every step but `files` and `handoff` only posts messages, so a window that does not answer holds up no step. The
-// pings come from a thread of their own, one at a time: a ping the window has not answered holds up the next, and its
-// latency is its wait (at most 60 s, the time limit given). A ping still unanswered at the end counts with its wait so
-// far. Prints "key=value" lines like the Linux answerping: ready_ms, then NAME.pings, NAME.median_ms, NAME.max_ms,
-// NAME.over_100ms and NAME.unanswered for each phase, and NAME.window_gone_ms and NAME.process_end_ms (-1: not within
-// the wait) for an ending step. Exit status 0 when the run was made, 1 when no window showed, the program ended before
-// it was told to or a step failed, 2 on usage errors.
+// Every step but `files` and `handoff` only posts messages, so a window that does not answer holds up no step.
+// The pings come from a thread of their own, one at a time: a ping the window has not answered holds up the
+// next, and its latency is its wait, counted in each phase it overlaps (bench/AnswerPhases.h). One not answered
+// within 10 minutes, the time limit given, stays unanswered and the next is sent; one still unanswered at the
+// end counts with its wait so far.
+//
+// Prints "key=value" lines like the Linux answerping: ready_ms, then NAME.pings, NAME.median_ms, NAME.max_ms,
+// NAME.over_100ms and NAME.unanswered for each phase, and NAME.window_gone_ms and NAME.process_end_ms (-1: not
+// within the wait) for an ending step. Exit status 0 when the run was made, 1 when no window showed, the
+// program ended before it was told to or a step failed, 2 on usage errors.
 #include "AnswerPhases.h"
 #include "ControlIds.h"
 
@@ -111,16 +115,14 @@ private:
                 index = pings_.size() - 1;
             }
             DWORD_PTR result = 0;
-            const bool answered =
-                SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &result) != 0 || IsWindow(window_) == 0;
+            const bool answered = SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_NORMAL, 600000, &result) != 0 ||
+                                  IsWindow(window_) == 0;
             const double now = NowMs();
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 if (answered && !ended_)
                     pings_[index].latency = now - pings_[index].sent;
             }
-            if (!answered)
-                break;
             next += pingMs_;
             if (next < now)
                 next = now;
@@ -215,9 +217,9 @@ public:
             in >> ms;
             Sleep(static_cast<DWORD>(ms));
         } else if (verb == "settle") {
-            double ms = 0;
-            in >> ms;
-            pinger_.drain(600e3);
+            double ms = 0, limitS = 600;
+            in >> ms >> limitS;
+            pinger_.drain(limitS * 1e3);
             Sleep(static_cast<DWORD>(ms));
         } else if (verb == "select") {
             int row = 0;

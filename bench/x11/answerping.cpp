@@ -13,7 +13,8 @@
  *
  *   phase NAME          phase NAME starts here (until the first: "start")
  *   wait MS             pings for MS ms
- *   settle MS           pings until every ping sent has its answer (at most 10 minutes), then MS ms more
+ *   settle MS [LIMIT_S] pings until every ping sent has its answer (at most LIMIT_S, default 600 s), then MS
+ *                       ms more
  *   click CONTROL [DX DY]  a click of button 1 on the control named as in the window's table (Command2,
  *                       Text1, Dir1, File1, ...), at its middle or DX DY pixels from its top left corner
  *   key KEY...          presses and lets go each KEY, an X keysym name, with modifiers joined by +
@@ -241,10 +242,10 @@ public:
         return sent;
     }
 
-    // Pings until every ping sent has its answer, at most 10 minutes.
-    void settle()
+    // Pings until every ping sent has its answer, at most `limitMs`.
+    void settle(double limitMs)
     {
-        pump(NowMs() + 600e3, [this] { return due() == 0 || gone() || program < 0; });
+        pump(NowMs() + limitMs, [this] { return due() == 0 || gone() || program < 0; });
     }
 
     // Waits for the answers still due, at most `drainMs`.
@@ -390,8 +391,10 @@ bool Step(Run& run, const std::string& line)
     } else if (verb == "wait") {
         run.pump(NowMs() + std::atof(rest.c_str()));
     } else if (verb == "settle") {
-        run.settle();
-        run.pump(NowMs() + std::atof(rest.c_str()));
+        double ms = 0, limitS = 600;
+        args >> ms >> limitS;
+        run.settle(limitS * 1e3);
+        run.pump(NowMs() + ms);
     } else if (verb == "click") {
         std::string control;
         int dx = 0, dy = 0;
