@@ -53,9 +53,9 @@ unmount_stalling() {
 # The stalling cases: a local folder whose only subfolder is the mount, which holds two models (rows 0 and 1
 # of File1). The program, started in the local folder, opens the mount from Dir1, clicks the first model,
 # sends 4321 and is ended while a click on the second is under way; each step with every call of the mount
-# made slow (KIND slow: `delay any * 5000`, and the step waited for until the window answers again, at most
-# SLOW_LIMIT s) or held
-# (KIND stalled: `stall any *`, released after HOLD s).
+# made slow (KIND slow: `delay any * 5000`) or held (KIND stalled: `stall any *`, released after HOLD s). A
+# step is over once the file system has held no call for 6 s (the program has done what the step asked of
+# it, whether the window waited for it or not; at most SLOW_LIMIT s) and the window answers again.
 # stalling_folder CASE: makes the folders and mounts the file system; sets CASE_FOLDER to the local folder.
 stalling_folder() {
     CASE_FOLDER=$WORK/folder/$1
@@ -64,31 +64,29 @@ stalling_folder() {
     cp "$CASE_FOLDER-models/m000000.mdl" "$CASE_FOLDER-models/m000001.mdl"
     mount_stalling "$CASE_FOLDER/share" "$CASE_FOLDER-models"
 }
-# stalling_steps KIND CONTROL OPEN CLICK FIRST TYPE SEND CLICK-SECOND EXIT: the steps of the case, each
-# given in the tool's own words; CONTROL is a printf format that gives the step writing one command to the
-# file system's control file.
+# stalling_steps KIND RUN OPEN CLICK-FIRST TYPE SEND CLICK-SECOND EXIT: the steps of the case on the mount at
+# CASE_FOLDER/share, each given in the tool's own words; RUN is the tool's step that runs a shell command on
+# the Linux side and waits for it.
 stalling_steps() {
-    local kind=$1 control=$2 open=$3 first=$4 type=$5 send=$6 second=$7 end=$8
+    local kind=$1 run=$2 open=$3 first=$4 type=$5 send=$6 second=$7 end=$8 stalls=$CASE_FOLDER/share/.stalls
     local on="delay any * 5000"
     [ "$kind" = slow ] || on="stall any *"
-    # shellcheck disable=SC2059 # the control step is the format
+    # The file system's control file lists each stall with what it holds; 60 polls a tenth of a second apart
+    # that find nothing held are 6 s of quiet.
+    local quiet="q=0 n=0; while [ \$q -lt 60 ] && [ \$n -lt $((SLOW_LIMIT * 10)) ]; do"
+    quiet+=" if awk '\$3 > 0 { held = 1 } END { exit held }' '$stalls'; then q=\$((q + 1)); else q=0; fi;"
+    quiet+=" n=\$((n + 1)); sleep 0.1; done"
     step() { # PHASE STEP: the step with the mount's calls slow or held meanwhile
-        printf "$control\n" "$on"
+        echo "$run echo '$on' > '$stalls'"
         printf '%s\n' "phase $1" "$2"
-        if [ "$kind" = slow ]; then
-            echo "settle 1000 $SLOW_LIMIT"
-        else
-            echo "wait $((HOLD * 1000))"
-            printf "$control\n" release
-            echo "settle 1000"
-        fi
+        [ "$kind" = slow ] || printf '%s\n' "wait $((HOLD * 1000))" "$run echo release > '$stalls'"
+        printf '%s\n' "$run $quiet" "settle 1000 $SLOW_LIMIT"
     }
     step open "$open"
     step click "$first"
     echo "$type"
     step send "$send"
-    # shellcheck disable=SC2059
-    printf "$control\n" "$on"
+    echo "$run echo '$on' > '$stalls'"
     printf '%s\n' "phase exit" "$second" "wait 300" "$end"
 }
 # judge_stalling CASE KIND MOUNTPOINT: the case's figures against their goals, and what SEND wrote; unmounts

@@ -153,7 +153,7 @@ case_stalled() { on_stalling stalled stalled; }
 # on_stalling CASE KIND: see stalling_steps in answers-common.sh
 on_stalling() {
     stalling_folder "$1"
-    stalling_steps "$2" "run echo '%s' > '$CASE_FOLDER/share/.stalls'" "key End Return" "click File1 20 6" \
+    stalling_steps "$2" run "key End Return" "click File1 20 6" \
         "click Text1"$'\n'"key ctrl+a"$'\n'"type 4321" "click Command2" "click File1 20 18" exit |
         { printf '%s\n' "click Dir1" "wait 300"; cat; } | answer "$1" "$CASE_FOLDER" -g 2 || { unmount_stalling; return 1; }
     judge_stalling "$1" "$2" "$CASE_FOLDER/share"

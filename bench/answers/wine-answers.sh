@@ -122,7 +122,7 @@ case_stalled() { on_stalling stalled stalled; }
 # on_stalling CASE KIND: see stalling_steps in answers-common.sh
 on_stalling() {
     stalling_folder "$1"
-    stalling_steps "$2" "handoff echo '%s' > '$CASE_FOLDER/share/.stalls'" "open Dir1" "select File1 0" \
+    stalling_steps "$2" handoff "open Dir1" "select File1 0" \
         "type Text1 4321" "click Command2" "select File1 1" exit |
         answer "$1" "$CASE_FOLDER" || { unmount_stalling; return 1; }
     judge_stalling "$1" "$2" "$CASE_FOLDER/share"
