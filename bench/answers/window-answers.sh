@@ -21,7 +21,7 @@
 #      HOLD=10 (s a held call is held) SLOW_LIMIT=120 (s a step on the slow file system is waited for at most)
 #      SHOTS=1 (a screenshot at the end of each case, kept with KEEP_LOG)
 #      BUILD=build/default (its answerping and make-folder are brought up to date; PROGRAM may be another
-#      build's) KEEP_DATA=1 (keep the large folder for the next run) KEEP_LOG=1 (keep each case's figures)
+#      build's) KEEP_DATA=1 (keep the large folder for the next run; one kept by an earlier run stays) KEEP_LOG=1 (keep each case's figures)
 set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$HERE/../.." && pwd)
@@ -42,6 +42,7 @@ TOOL=$BUILD/bench/answerping
 STALLING_FS=$BUILD/tests/support/stalling-fs MAKE_FOLDER=$BUILD/bench/make-folder SYSTEM=Linux
 RT=$WORK/session
 XVFB_PID=
+MADE_LARGE= # the large folder was made by this run, which removes it unless KEEP_DATA is set
 
 tools=(answerping make-folder)
 case " $CASES " in *" slow "* | *" stalled "*) tools+=(stalling-fs) ;; esac
@@ -54,7 +55,7 @@ cleanup() {
     rm -f "$WORK/dd.out"
     if [ -z "${KEEP_LOG:-}" ]; then rm -rf "$RT"; fi
     rm -rf "$WORK/folder"
-    if [ -z "${KEEP_DATA:-}" ] && [ -d "$PARENT" ]; then
+    if [ -z "${KEEP_DATA:-}" ] && [ -n "$MADE_LARGE" ]; then
         echo "removing $PARENT" >&2
         rm -rf "$PARENT"
         rmdir "$DATA" 2>/dev/null || true
@@ -115,6 +116,7 @@ large_folder() {
     [ -e "$PARENT/made" ] && return 0
     rm -rf "$PARENT"
     mkdir -p "$PARENT"
+    MADE_LARGE=1
     "$BUILD/bench/make-folder" "$LARGE" "$ENTRIES" >&2 || die "cannot make $LARGE"
     touch "$PARENT/made"
 }
