@@ -20,8 +20,9 @@
 # Env: CASES="send-dd open-large read-again burst slow stalled" ENTRIES=1000000 BURST=10000 DD_MB=4000 SENDS=15
 #      HOLD=10 (s a held call is held) SLOW_LIMIT=120 (s a step on the slow file system is waited for at most)
 #      SHOTS=1 (a screenshot at the end of each case, kept with KEEP_LOG)
-#      BUILD=build/default (its answerping and make-folder are brought up to date; PROGRAM may be another
-#      build's) KEEP_DATA=1 (keep the large folder for the next run; one kept by an earlier run stays) KEEP_LOG=1 (keep each case's figures)
+#      BUILD=build/default (its answerping, make-folder and stalling-fs are brought up to date; PROGRAM may be
+#      another build's) KEEP_DATA=1 (keep the large folder for the next run; one kept by an earlier run stays)
+#      KEEP_LOG=1 (keep each case's figures)
 set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$HERE/../.." && pwd)
