@@ -43,8 +43,8 @@ bool IsUnder(std::string_view path, std::string_view folder)
 }
 
 // Whether asking about the mount point may wait on a server or a FUSE daemon, for as long as it takes to
-// answer or for good when it never does. The drives are read on the window's thread, so such a mount is
-// judged by its table fields alone.
+// answer or for good when it never does. Such a mount is judged by its table fields alone: the drives are read
+// apart from the window, but a read held up by one mount would keep every other drive from the list.
 bool MayBlock(std::string_view type)
 {
     return type == "fuse" || type == "fuseblk" || type.substr(0, 5) == "fuse." ||
@@ -163,6 +163,11 @@ std::vector<Drive> ReadDrives(const std::string& mountTable, const std::string& 
             drives.push_back({mountPoint, label});
     }
     return drives;
+}
+
+std::vector<Drive> DrivesBeforeRead(std::string_view /*folder*/)
+{
+    return {{"/", {}}};
 }
 
 const Drive* DriveHolding(const std::vector<Drive>& drives, std::string_view path)

@@ -34,6 +34,15 @@ bool SameCaseless(std::string_view a, std::string_view b)
     return true;
 }
 
+// The long form "\\?\C:\..." names the same drive as "C:\...".
+std::string_view WithoutLongForm(std::string_view path)
+{
+    constexpr std::string_view LongForm = "\\\\?\\";
+    if (path.substr(0, LongForm.size()) == LongForm)
+        path.remove_prefix(LongForm.size());
+    return path;
+}
+
 } // namespace
 
 std::vector<Drive> ReadDrives()
@@ -49,12 +58,21 @@ std::vector<Drive> ReadDrives()
     return drives;
 }
 
+std::vector<Drive> DrivesBeforeRead(std::string_view folder)
+{
+    folder = WithoutLongForm(folder);
+    const bool onLetter =
+        folder.size() >= 2 && folder[1] == ':' && LowerAscii(folder[0]) >= 'a' && LowerAscii(folder[0]) <= 'z';
+    if (!onLetter)
+        return {};
+    // Upper case, as the read names the letters, so that the drive shown stays shown once the read is there.
+    const char letter = static_cast<char>(LowerAscii(folder[0]) - 'a' + 'A');
+    return {{std::string{letter, ':', '\\'}, {}}};
+}
+
 const Drive* DriveHolding(const std::vector<Drive>& drives, std::string_view path)
 {
-    // The long form "\\?\C:\..." names the same drive.
-    constexpr std::string_view LongForm = "\\\\?\\";
-    if (path.substr(0, LongForm.size()) == LongForm)
-        path.remove_prefix(LongForm.size());
+    path = WithoutLongForm(path);
     const Drive* holding = nullptr;
     for (const Drive& drive : drives) {
         std::string_view root = drive.root;

@@ -1,44 +1,64 @@
 // The open folder as both lists show it: its subfolders and model files, each sorted as the lists are, kept in
-// step with the folder by the changes its watch reports, one name at a time. Shared by both windows; no toolkit.
+// step with the folder by the changes its watch reports. Shared by both windows; no toolkit.
+// No file call runs on the window's thread: each opening has a thread of its own that sets the watch, reads
+// the folder, then waits on the watch and finds out what each name it reports is, reading the folder again
+// where the watch lost count. It hands what it found to the window's thread in batches, through a Doorbell;
+// the window's thread only puts them in the lists. An opening replaced by another is told to stop and left to
+// end when its file system lets it: nothing waits for it.
 #pragma once
 
+#include "Apart.h"
 #include "Folder.h"
 #include "FolderWatch.h"
 
 #include <cstddef>
-#include <cstdint>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
-#include <thread>
-#include <utility>
 #include <vector>
 
 namespace fs {
 
+class FolderFollower;
+struct FolderFound;
+
+// One change the watch reported, with what a Came's entry was when its thread looked (nothing for the other
+// kinds, and where it was gone or of another kind).
+struct ResolvedChange
+{
+    FolderWatch::Change change;
+    std::optional<EntryKind> kind;
+};
+
+// Looks up the entry of each Came in `folder` (KindOf): a file call for each, made on the folder's own thread.
+std::vector<ResolvedChange> Resolve(const std::string& folder, const std::vector<FolderWatch::Change>& changes);
+
 class FolderContents
 {
 public:
-    // `readDone` is called on a thread of the folder's own once a read of it made again is there, for the window
-    // to call takeReadAgain on its own thread: each window hands it back its own way.
-    explicit FolderContents(std::function<void()> readDone) : readDone_(std::move(readDone)) {}
+    // `bell` rings, on another thread, whenever something waits for take().
+    explicit FolderContents(std::shared_ptr<const Doorbell> bell) : bell_(std::move(bell)) {}
     FolderContents(const FolderContents&) = delete;
     FolderContents& operator=(const FolderContents&) = delete;
-    // Waits for a read under way, whose result then goes nowhere.
+    // Tells every thread of the folder's to stop, and waits for none.
     ~FolderContents();
 
-    // Reads `folder` (the watch set first); false, with nothing changed, when it cannot be read.
-    bool open(const std::string& folder);
+    enum class Opening
+    {
+        Opened,  // read and in the lists, followed
+        Failed,  // cannot be read: nothing changed
+        Waiting, // no answer within AnswerWait: path() is the folder, the lists are empty until take() fills them
+    };
+    // Reads `folder` (the watch set first) on a thread of its own, waiting for it up to AnswerWait. Opening
+    // another folder while one waits drops the one that waits.
+    Opening open(const std::string& folder);
 
+    // The folder shown; while one waits, that one.
     const std::string& path() const { return path_; }
     const NameList& folders() const { return folders_; }
     const NameList& files() const { return files_; }
-
-    // What the window's event loop waits on for the folder's changes (FolderWatch::waitable), then to call
-    // takeChanges. Nothing while no watch follows the folder, and while the folder is read again: the changes
-    // wait in the watch for that read, to be applied to it once it is in place, so that none is lost with the
-    // old lists.
-    std::optional<std::intptr_t> waitable() const;
+    // Whether the folder shown waits for its read.
+    bool waiting() const { return pending_ != nullptr; }
 
     // One row that came or went, for a list to show it.
     struct RowChange
@@ -53,8 +73,7 @@ public:
     };
 
     // Applies `changes`, in order, and gives the rows inserted and removed, each row as it stood when that change
-    // was applied. `lost` when a change was Lost: the rest is not applied, and the lists stay as they are until
-    // the folder is read again (takeChanges starts that read, takeReadAgain puts it in place).
+    // was applied. `lost` when a change was Lost: the rest is not applied.
     // `written` names the model files whose file may now be another or hold other bytes, in order: each one
     // that came (made, moved in, or put over a file of its name) or was written while listed. A name may come
     // again after others, and may have gone again by the end.
@@ -64,38 +83,42 @@ public:
         std::vector<std::string> written;
         bool lost = false;
     };
-    Applied apply(const std::vector<FolderWatch::Change>& changes);
+    Applied apply(const std::vector<ResolvedChange>& changes);
 
-    // Applies what the watch reported since (apply). Where the watch lost count, the folder is followed afresh
-    // (it may have been replaced by another of its name) and read again on a thread of its own, since it may
-    // hold a million entries; `readDone` says when that read is there. Nothing is taken while the folder is
-    // read again.
-    Applied takeChanges();
-
-    // Whether the open folder is being read again.
-    bool readingAgain() const { return reader_.joinable() && readOpening_ == openings_; }
-    // On the window's thread, after `readDone`: puts the read in place of the lists, or empty lists where the
-    // folder could no longer be read. False, with the lists as they were, when there was no read or it was of a
-    // folder opened since. A read asked for while one was under way starts then.
-    bool takeReadAgain();
+    // What the folder's threads handed over, as one step for the window.
+    struct Update
+    {
+        enum class Kind
+        {
+            Opened,    // the folder that waited was read and is in the lists
+            Failed,    // the folder that waited cannot be read: the one open before is back (path() empty if none)
+            ReadAgain, // the watch lost count and the folder was read again: the lists hold that read, empty
+                       // where the folder could no longer be read
+            Changed,   // the rows in `applied` came and went, every change handed over taken together
+        } kind;
+        Applied applied;    // Changed
+        std::string folder; // Failed: the folder that could not be read
+    };
+    // On the window's thread, after the bell: puts everything handed over since in the lists, and says how to
+    // show it; nothing when nothing came. Where the lists were put in place whole (Opened, Failed, ReadAgain),
+    // the changes that came with them are in them, for the window to show them whole.
+    std::optional<Update> take();
 
 private:
-    void readAgain();
-    void startRead();
-    // Puts a fresh read of the same folder in place of the lists.
-    void replace(FolderEntries entries);
+    void show(std::string path, FolderEntries entries);
+    // Puts what was found in the lists, in order, the changes' rows into `changed`; whether one was a read.
+    bool putInPlace(std::vector<FolderFound>& found, Applied& changed);
 
+    const std::shared_ptr<const Doorbell> bell_;
     std::string path_;
     NameList folders_;
     NameList files_;
-    FolderWatch watch_;
-
-    std::thread reader_;
-    std::optional<FolderEntries> read_; // written by reader_, taken once it is joined
-    const std::function<void()> readDone_;
-    unsigned openings_ = 0;    // how many folders were opened: a read is of the opening it began in
-    unsigned readOpening_ = 0; // the opening the read under way began in
-    bool readAgain_ = false;   // asked for again while a read was under way
+    std::shared_ptr<FolderFollower> current_; // follows the folder shown
+    std::shared_ptr<FolderFollower> pending_; // reads the folder that waits
+    // While a folder waits: the one shown before, shown again when the read fails; its follower's changes
+    // wait for then.
+    std::string previousPath_;
+    FolderEntries previous_;
 };
 
 // Where the row `row` of `list` stands once `rows` came and went, in order; nowhere once one of them removed it.

@@ -1,5 +1,7 @@
 // A watch on one folder's entries: inotify on Linux, a change notification on Windows. It never polls: where
-// no watch can be had, nothing is followed and the caller shows the folder as it was read.
+// no watch can be had, nothing is followed and the caller shows the folder as it was read. Setting it up
+// reaches the file system, so it is made on a thread of the folder's own, which also waits on it (wait) and
+// which another thread may wake (interrupt).
 #pragma once
 
 #include <cstdint>
@@ -23,9 +25,14 @@ public:
     void stop();
     bool following() const;
 
-    // What the window's event loop waits on while something is followed: a descriptor that turns readable
-    // (Linux), or an event handle that is signalled (Windows). -1 (Linux) or 0 (Windows) otherwise.
+    // What a thread waits on while something is followed: a descriptor that turns readable (Linux), or an
+    // event handle that is signalled (Windows). -1 (Linux) or 0 (Windows) otherwise.
     std::intptr_t waitable() const;
+    // Waits until changes may be there to take, or interrupt is called; false once interrupted (and from then
+    // on). Returns at once while nothing is followed.
+    bool wait();
+    // Any thread: ends the wait under way or the next one.
+    void interrupt();
 
     struct Change
     {
@@ -49,6 +56,7 @@ public:
 private:
     struct System;
     System* system_;
+    std::intptr_t wake_; // an eventfd (Linux) or a manual-reset event (Windows) that interrupt signals
 };
 
 } // namespace fs

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -26,12 +28,14 @@ struct FolderWatch::System
     int watch = -1;
 };
 
-FolderWatch::FolderWatch() : system_(new System) {}
+FolderWatch::FolderWatch() : system_(new System), wake_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
 FolderWatch::~FolderWatch()
 {
     if (system_->instance >= 0)
         close(system_->instance);
+    if (wake_ >= 0)
+        close(static_cast<int>(wake_));
     delete system_;
 }
 
@@ -64,6 +68,24 @@ bool FolderWatch::following() const
 std::intptr_t FolderWatch::waitable() const
 {
     return following() ? system_->instance : -1;
+}
+
+bool FolderWatch::wait()
+{
+    pollfd waiting[2] = {{static_cast<int>(wake_), POLLIN, 0}, {system_->instance, POLLIN, 0}};
+    const nfds_t count = following() ? 2 : 1;
+    if (!following() && wake_ < 0)
+        return false;
+    while (poll(waiting, count, following() ? -1 : 0) < 0 && errno == EINTR) {
+    }
+    // Without an eventfd the wake cannot be seen here; the caller checks its own stop flag after each wait.
+    return (waiting[0].revents & POLLIN) == 0;
+}
+
+void FolderWatch::interrupt()
+{
+    if (wake_ >= 0)
+        eventfd_write(static_cast<int>(wake_), 1);
 }
 
 std::vector<FolderWatch::Change> FolderWatch::take()

@@ -82,11 +82,16 @@ void AppendChanges(const unsigned char* records, DWORD length, std::vector<Chang
 
 } // namespace
 
-FolderWatch::FolderWatch() : system_(nullptr) {}
+FolderWatch::FolderWatch()
+    : system_(nullptr), wake_(reinterpret_cast<std::intptr_t>(::CreateEventW(nullptr, TRUE, FALSE, nullptr)))
+{
+}
 
 FolderWatch::~FolderWatch()
 {
     stop();
+    if (wake_ != 0)
+        ::CloseHandle(reinterpret_cast<HANDLE>(wake_));
 }
 
 bool FolderWatch::follow(const std::string& folder)
@@ -120,6 +125,23 @@ bool FolderWatch::following() const
 std::intptr_t FolderWatch::waitable() const
 {
     return system_ != nullptr ? reinterpret_cast<std::intptr_t>(system_->overlapped.hEvent) : 0;
+}
+
+bool FolderWatch::wait()
+{
+    const HANDLE wake = reinterpret_cast<HANDLE>(wake_);
+    if (wake == nullptr)
+        return system_ != nullptr;
+    if (system_ == nullptr)
+        return ::WaitForSingleObject(wake, 0) != WAIT_OBJECT_0;
+    const HANDLE handles[2] = {wake, system_->overlapped.hEvent};
+    return ::WaitForMultipleObjects(2, handles, FALSE, INFINITE) != WAIT_OBJECT_0;
+}
+
+void FolderWatch::interrupt()
+{
+    if (wake_ != 0)
+        ::SetEvent(reinterpret_cast<HANDLE>(wake_));
 }
 
 std::vector<FolderWatch::Change> FolderWatch::take()

@@ -63,7 +63,7 @@ void DirList::attach(HWND listBox, FolderModel& model, const std::vector<fs::Dri
     fitTo(dpi);
 
     const std::string full = fs::FullPath(Utf8FromWide(folder), fs::CurrentFolder());
-    if (!openFolder(full))
+    if (openFolder(full) == fs::FolderContents::Opening::Failed)
         openFolder(full.substr(0, fs::RootLength(full)));
 }
 
@@ -79,16 +79,23 @@ void DirList::fitTo(int dpi)
     SendMessageW(list_, LB_SETITEMHEIGHT, 0, height);
 }
 
-bool DirList::setPath(const std::wstring& path)
+fs::FolderContents::Opening DirList::setPath(const std::wstring& path)
 {
     const std::string folder = fs::FullPath(Utf8FromWide(path), fs::CurrentFolder());
     const bool changed = folder != model_->path();
-    if (folder.empty() || !openFolder(folder))
-        return false;
-    if (changed)
-        SendMessageW(GetParent(list_), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list_), DirListChanged),
-                     reinterpret_cast<LPARAM>(list_));
-    return true;
+    if (folder.empty())
+        return fs::FolderContents::Opening::Failed;
+    const fs::FolderContents::Opening opening = openFolder(folder);
+    // A folder that waits shows no files, even where it is the one open.
+    if (opening == fs::FolderContents::Opening::Waiting || (opening == fs::FolderContents::Opening::Opened && changed))
+        tellChange();
+    return opening;
+}
+
+void DirList::tellChange()
+{
+    SendMessageW(GetParent(list_), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list_), DirListChanged),
+                 reinterpret_cast<LPARAM>(list_));
 }
 
 void DirList::openHighlighted()
@@ -98,14 +105,37 @@ void DirList::openHighlighted()
         setPath(WideFromUtf8(rows_->path(static_cast<std::size_t>(row))));
 }
 
-bool DirList::openFolder(const std::string& folder)
+fs::FolderContents::Opening DirList::openFolder(const std::string& folder)
 {
-    if (!model_->open(folder))
-        return false;
-    path_ = WideFromUtf8(folder);
+    const fs::FolderContents::Opening opening = model_->open(folder);
+    if (opening != fs::FolderContents::Opening::Failed)
+        showFolder();
+    return opening;
+}
+
+// The model's folder, highlighted, with its subfolders (none yet while it waits for its read).
+void DirList::showFolder()
+{
+    path_ = WideFromUtf8(model_->path());
     rows_->follow();
     showRows(openRowIndex());
-    return true;
+}
+
+void DirList::opened()
+{
+    showFolder();
+}
+
+void DirList::openingFailed(const std::string& folder)
+{
+    if (model_->path().empty()) {
+        // Nothing was open before: as when the start-up folder cannot be read at once.
+        if (setPath(WideFromUtf8(folder.substr(0, fs::RootLength(folder)))) == fs::FolderContents::Opening::Failed)
+            showFolder();
+        return;
+    }
+    showFolder();
+    tellChange();
 }
 
 // Every row anew, with `highlighted` highlighted: the list box learns only how many rows there are.
@@ -123,29 +153,24 @@ std::wstring DirList::rowText(int row) const
     return row < 0 ? std::wstring() : WideFromUtf8(rows_->text(static_cast<std::size_t>(row)));
 }
 
-void DirList::subfolderCame(std::size_t subfolder)
-{
-    showSubfolderChange({fs::FolderContents::RowChange::List::Folders, true, subfolder});
-}
-
-void DirList::subfolderWent(std::size_t subfolder)
-{
-    showSubfolderChange({fs::FolderContents::RowChange::List::Folders, false, subfolder});
-}
-
 // The highlight stays on the folder it is on: a row up to the open folder's never moves, a subfolder's moves
 // with the rows before it (fs::RowAfter), and a highlighted subfolder that went leaves it on the open folder,
 // where opening put it.
-void DirList::showSubfolderChange(const fs::FolderContents::RowChange& change)
+void DirList::showSubfolderChanges(const std::vector<fs::FolderContents::RowChange>& changes)
 {
-    ChangeRows(list_, [this, &change] {
+    using List = fs::FolderContents::RowChange::List;
+    if (std::none_of(changes.begin(), changes.end(), [](const auto& change) { return change.list == List::Folders; }))
+        return;
+    ChangeRows(list_, [this, &changes] {
         const auto highlighted = static_cast<int>(SendMessageW(list_, LB_GETCURSEL, 0, 0));
-        const auto row = static_cast<WPARAM>(rows_->subfolderRow(change.row));
-        SendMessageW(list_, change.inserted ? LB_INSERTSTRING : LB_DELETESTRING, row, 0);
+        for (const fs::FolderContents::RowChange& change : changes)
+            if (change.list == List::Folders)
+                SendMessageW(list_, change.inserted ? LB_INSERTSTRING : LB_DELETESTRING,
+                             static_cast<WPARAM>(rows_->subfolderRow(change.row)), 0);
         int keep = highlighted;
         if (highlighted > openRowIndex()) {
             const std::optional<std::size_t> subfolder =
-                fs::RowAfter(static_cast<std::size_t>(highlighted) - rows_->subfolderRow(0), {change}, change.list);
+                fs::RowAfter(static_cast<std::size_t>(highlighted) - rows_->subfolderRow(0), changes, List::Folders);
             keep = subfolder ? static_cast<int>(rows_->subfolderRow(*subfolder)) : openRowIndex();
         }
         if (keep >= 0 && SendMessageW(list_, LB_GETCURSEL, 0, 0) != keep)

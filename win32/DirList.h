@@ -40,9 +40,10 @@ public:
     const std::wstring& path() const { return path_; }
 
     // Opens the folder at `path` (a drive's root such as "C:\", or any path, relative ones from the process's
-    // current folder) and raises Change when that changes the open folder. Gives false and keeps the folder
-    // it had when the new one cannot be read.
-    bool setPath(const std::wstring& path);
+    // current folder) and raises Change when that changes the open folder. Failed: the folder it had is kept.
+    // Waiting: the list shows the rows that lead to the folder until its read is there (opened) or fails
+    // (openingFailed).
+    fs::FolderContents::Opening setPath(const std::wstring& path);
 
     // Opens the highlighted row's folder: the double-click and Enter of the list.
     void openHighlighted();
@@ -50,9 +51,16 @@ public:
     // The text row `row` shows, empty past the last row.
     std::wstring rowText(int row) const;
 
-    // The model's subfolder `subfolder` came or went; the highlight stays on the row it was on.
-    void subfolderCame(std::size_t subfolder);
-    void subfolderWent(std::size_t subfolder);
+    // The folder that waited was read: its subfolders are shown, the highlight on it.
+    void opened();
+    // The folder that waited cannot be read, and the model shows the one open before again, which the list
+    // shows, raising Change (the file list shows the model's files again); where none was open (at start-up), the root
+    // of the drive of `folder` is opened.
+    void openingFailed(const std::string& folder);
+
+    // The model's subfolders among `changes` came or went, in order, all drawn once; the highlight stays on
+    // the row it was on.
+    void showSubfolderChanges(const std::vector<fs::FolderContents::RowChange>& changes);
     // The name of the highlighted subfolder, empty when the highlight is on the open folder or above it.
     std::string highlightedSubfolder() const;
     // The model was read afresh, and `highlighted` (as highlightedSubfolder gave it before) was highlighted:
@@ -63,8 +71,9 @@ public:
     void draw(const DRAWITEMSTRUCT& item) const;
 
 private:
-    bool openFolder(const std::string& folder);
-    void showSubfolderChange(const fs::FolderContents::RowChange& change);
+    fs::FolderContents::Opening openFolder(const std::string& folder);
+    void showFolder();
+    void tellChange();
     void showRows(int highlighted);
     void destroyIcons();
     int openRowIndex() const { return static_cast<int>(rows_->openRow()); }

@@ -6,6 +6,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 FileList::~FileList()
 {
     if (list_ != nullptr)
@@ -71,14 +73,16 @@ void FileList::selectionMoved()
         selection_->select(static_cast<std::size_t>(row));
 }
 
-void FileList::fileCame(std::size_t row)
+void FileList::showFileChanges(const std::vector<fs::FolderContents::RowChange>& changes)
 {
-    ChangeRows(list_, [this, row] { SendMessageW(list_, LB_INSERTSTRING, row, 0); });
-}
-
-void FileList::fileWent(std::size_t row)
-{
-    ChangeRows(list_, [this, row] { SendMessageW(list_, LB_DELETESTRING, row, 0); });
+    using List = fs::FolderContents::RowChange::List;
+    if (std::none_of(changes.begin(), changes.end(), [](const auto& change) { return change.list == List::Files; }))
+        return;
+    ChangeRows(list_, [this, &changes] {
+        for (const fs::FolderContents::RowChange& change : changes)
+            if (change.list == List::Files)
+                SendMessageW(list_, change.inserted ? LB_INSERTSTRING : LB_DELETESTRING, change.row, 0);
+    });
 }
 
 fs::KeptSelection::Place FileList::keepSelection()

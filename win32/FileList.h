@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 class FileList
 {
@@ -39,9 +40,8 @@ public:
     // The text row `row` shows, empty past the last row.
     std::wstring rowText(int row) const;
 
-    // The model's file `row` came or went.
-    void fileCame(std::size_t row);
-    void fileWent(std::size_t row);
+    // The model's files among `changes` came or went, in order, all drawn once.
+    void showFileChanges(const std::vector<fs::FolderContents::RowChange>& changes);
     // Once the files came and went: the selected file selected where it now stands (fs::KeptSelection), raising
     // no Click, or none where it is gone.
     fs::KeptSelection::Place keepSelection();

@@ -3,38 +3,37 @@
 #include <algorithm>
 #include <utility>
 
-FolderModel::FolderModel() : contents_([this] { PostMessageW(window_, reread_, 0, 0); }) {}
-
-void FolderModel::attach(HWND window, UINT reread)
+FolderModel::FolderModel()
+    : bell_(std::make_shared<fs::Doorbell>([this] { PostMessageW(window_, answer_, 0, 0); })), contents_(bell_)
 {
-    window_ = window;
-    reread_ = reread;
 }
 
-bool FolderModel::open(const std::string& folder)
+FolderModel::~FolderModel()
+{
+    bell_->silence();
+}
+
+void FolderModel::attach(HWND window, UINT answer)
+{
+    window_ = window;
+    answer_ = answer;
+}
+
+fs::FolderContents::Opening FolderModel::open(const std::string& folder)
 {
     return contents_.open(folder);
 }
 
-HANDLE FolderModel::waitable() const
+std::optional<fs::FolderContents::Update> FolderModel::take()
 {
-    const std::optional<std::intptr_t> waitable = contents_.waitable();
-    return waitable ? reinterpret_cast<HANDLE>(*waitable) : nullptr;
-}
-
-std::vector<fs::FolderContents::RowChange> FolderModel::takeChanges()
-{
-    fs::FolderContents::Applied applied = contents_.takeChanges();
-    written_ = std::move(applied.written);
-    return std::move(applied.rows);
+    std::optional<fs::FolderContents::Update> update = contents_.take();
+    written_.clear();
+    if (update && update->kind == fs::FolderContents::Update::Kind::Changed)
+        written_ = update->applied.written;
+    return update;
 }
 
 bool FolderModel::written(const std::string& name) const
 {
     return std::find(written_.begin(), written_.end(), name) != written_.end();
-}
-
-bool FolderModel::takeReread()
-{
-    return contents_.takeReadAgain();
 }

@@ -61,8 +61,13 @@ RECT PixelRect(const layout::TwipsToPixels& twips, const layout::TwipsBox& box)
     return RECT{pixels.left, pixels.top, pixels.right, pixels.bottom};
 }
 
-// Posted to the window when the open folder has been read again off its thread (FolderModel).
-constexpr UINT FolderReread = WM_APP + 1;
+// Posted to the window when the open folder's thread has found something (FolderModel).
+constexpr UINT FolderAnswer = WM_APP + 1;
+// Posted to the window when a read of the drives that outlasted the answer wait has answered (DriveList).
+constexpr UINT DrivesRead = WM_APP + 4;
+// Posted to the window when a file call the editor waits for has answered. Far from the folder's messages,
+// so that the messages other parts of the window post never take its number.
+constexpr UINT EditorAnswered = WM_APP + 16;
 
 // A drop-down's height includes its open list, which reaches this far below its closed box.
 constexpr int DropDownTwips = 2400;
@@ -111,7 +116,10 @@ void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure)
 } // namespace
 
 MainWindow::MainWindow(HINSTANCE instance, ScreenDpi dpi)
-    : dpi_(dpi), fonts_(std::make_unique<WindowFonts>(dpi.y)), Label4(layout::Label4.points, dpi.y)
+    : dpi_(dpi), fonts_(std::make_unique<WindowFonts>(dpi.y)), Label4(layout::Label4.points, dpi.y),
+      // The window exists before any file call can start, and the bell is silenced before it goes.
+      editorBell_(std::make_shared<fs::Doorbell>([this] { PostMessageW(window_, EditorAnswered, 0, 0); })),
+      editor_(editorBell_)
 {
     RegisterWindowClass(instance, &MainWindow::WindowProc);
     grey_ = CreateSolidBrush(Colour(layout::Window.background));
@@ -177,8 +185,8 @@ void MainWindow::createControls(HINSTANCE instance)
     HWND label4 = make(layout::Label4, WC_STATICW, Label, 0);
 
     FitClosedHeight(drive1, PixelRect(twips, layout::Drive1.box));
-    Folder.attach(window_, FolderReread);
-    Drive1.attach(drive1, folder);
+    Folder.attach(window_, FolderAnswer);
+    Drive1.attach(drive1, folder, window_, DrivesRead);
     Dir1.attach(dir1, Folder, Drive1.drives(), folder, dpi_.y);
     File1.attach(file1, Folder);
     Label4.attach(label4);
@@ -280,6 +288,7 @@ LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam
     if (self == nullptr)
         return DefWindowProcW(window, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
+        self->editorBell_->silence();
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         self->window_ = nullptr;
     }
@@ -329,9 +338,16 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             row = RowTypedTo(typed, selected, count, [this](int at) { return File1.rowText(at); });
         return row >= 0 ? row : -2;
     }
-    case FolderReread:
+    case FolderAnswer:
+        Folder_Answer();
+        return 0;
+    case EditorAnswered:
         if (!ended_)
-            FolderWatch_Reread();
+            Editor_Answered();
+        return 0;
+    case DrivesRead:
+        if (!ended_)
+            Drive1_DrivesRead();
         return 0;
     case WM_DPICHANGED:
         changeDpi(ScreenDpi{LOWORD(wParam), HIWORD(wParam)}, *reinterpret_cast<const RECT*>(lParam));

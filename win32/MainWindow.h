@@ -14,12 +14,14 @@
 #include "ScreenDpi.h"
 #include "WindowFont.h"
 
+#include "Apart.h"
 #include "ModelEditor.h"
 
 #include <windows.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class MainWindow
 {
@@ -41,11 +43,6 @@ public:
     // The window, null once EXIT has ended it.
     HWND handle() const { return window_; }
 
-    // What the message loop waits on besides messages: the open folder's watch, null when it has none. When it
-    // is signalled the loop calls FolderWatch_Signalled.
-    HANDLE folderWatch();
-    void FolderWatch_Signalled();
-
     // The lists as they show the open folder, the window-level values and what is shown, for the tests.
     const DirList& dir1() const { return Dir1; }
     const FileList& file1() const { return File1; }
@@ -61,9 +58,12 @@ private:
     void onActivate(bool active);
     void SetUpAccessibility();
 
-    void FolderWatch_Reread();
+    void Folder_Answer();
+    void FolderWatch_Changed(const std::vector<fs::FolderContents::RowChange>& rows);
+    void FolderWatch_Reread(const std::string& highlighted);
     void Drive1_Change();
     void Drive1_DropDown();
+    void Drive1_DrivesRead();
     void Drive1_GotFocus();
     void Dir1_Change();
     void Dir1_GotFocus();
@@ -72,6 +72,7 @@ private:
     void Text1_Change();
     void Command1_Click();
     void Command2_Click();
+    void Editor_Answered();
     void Show(const editing::Shown& shown);
     void EndProgram();
 
@@ -92,8 +93,11 @@ private:
     HWND Label1 = nullptr;   // "Current:"
     ResultLabel Label4;      // the result
 
+    // Rings from the thread of an editor's file call, as a posted EditorAnswered; silent once the window is gone.
+    std::shared_ptr<fs::Doorbell> editorBell_;
     editing::ModelEditor editor_; // ModelPath, ModelAccepted and NewDistance, and what each event does
 
+    std::string drivePending_;      // the drive's folder that Dir1 waits for, chosen in Drive1
     bool ended_ = false;            // EXIT ran: no further handler may run
     HWND focusToRestore_ = nullptr; // the control that had the focus when the window was last deactivated
     bool restoringFocus_ = false;

@@ -1,31 +1,57 @@
-// Every handler of the window: the open folder's changes, then in the order of the controls' events: choosing a drive
-// (whose list is read again as it drops down) and a folder, the clearing of the display on a move back to the drive or
-// folder list, the inspection of the clicked file, the New box, SEND and EXIT. What each event does is the editor's
-// (ModelEditor, which the Qt window shares); these handlers read the Windows controls, call it and carry what it shows
-// back to them.
+// Every handler of the window: the open folder's answers and changes, then in the order of the controls' events:
+// choosing a drive (whose list is read again as it drops down) and a folder, the clearing of the display on a move back
+// to the drive or folder list, the inspection of the clicked file, the New box, SEND, the answer of a file call the
+// editor waited for, and EXIT. What each event does is the editor's (ModelEditor, which the Qt window shares); these
+// handlers read the Windows controls, call it and carry what it shows back to them.
 #include "MainWindow.h"
 
 #include "WideText.h"
 
-HANDLE MainWindow::folderWatch()
-{
-    return ended_ ? nullptr : Folder.waitable();
-}
+#include <optional>
+#include <utility>
 
-// The open folder changed: the rows that came or went come and go in the lists. The selected file stays
-// selected; when it is the one that went, the display is cleared, and when it was written or another file was
-// put at its name (which may have gone and come back meanwhile), it is shown as it is now.
-void MainWindow::FolderWatch_Signalled()
+// What the open folder's thread found: the folder that waited read or not readable, the folder read again, or
+// the rows that came or went.
+void MainWindow::Folder_Answer()
 {
     if (ended_)
         return;
-    for (const fs::FolderContents::RowChange& change : Folder.takeChanges()) {
-        using List = fs::FolderContents::RowChange::List;
-        if (change.list == List::Folders)
-            change.inserted ? Dir1.subfolderCame(change.row) : Dir1.subfolderWent(change.row);
-        else
-            change.inserted ? File1.fileCame(change.row) : File1.fileWent(change.row);
+    // Dir1's highlight by its name, before a fresh read takes the row it is on.
+    const std::string highlighted = Dir1.highlightedSubfolder();
+    const std::optional<fs::FolderContents::Update> update = Folder.take();
+    if (!update)
+        return;
+    using Kind = fs::FolderContents::Update::Kind;
+    switch (update->kind) {
+    case Kind::Opened:
+        Dir1.opened();
+        File1.showFolder();
+        drivePending_.clear();
+        break;
+    case Kind::Failed:
+        Dir1.openingFailed(update->folder);
+        // A drive chosen in Drive1 that waited is not ready, as one that fails at once.
+        if (!drivePending_.empty() && update->folder == std::exchange(drivePending_, std::string())) {
+            Show(editor_.Drive1_NotReady());
+            Drive1.showDriveOf(Dir1.path());
+        }
+        break;
+    case Kind::ReadAgain:
+        FolderWatch_Reread(highlighted);
+        break;
+    case Kind::Changed:
+        FolderWatch_Changed(update->applied.rows);
+        break;
     }
+}
+
+// The open folder changed: the rows that came or went come and go in the lists, each list drawn once. The
+// selected file stays selected; when it is the one that went, the display is cleared, and when it was written
+// or another file was put at its name (which may have gone and come back meanwhile), it is shown as it is now.
+void MainWindow::FolderWatch_Changed(const std::vector<fs::FolderContents::RowChange>& rows)
+{
+    Dir1.showSubfolderChanges(rows);
+    File1.showFileChanges(rows);
     const fs::KeptSelection::Place selected = File1.keepSelection();
     if (selected.gone)
         Show(editor_.File1_SelectionGone());
@@ -34,12 +60,8 @@ void MainWindow::FolderWatch_Signalled()
 }
 
 // The watch lost count and the folder was read again: both lists show the fresh read.
-void MainWindow::FolderWatch_Reread()
+void MainWindow::FolderWatch_Reread(const std::string& highlighted)
 {
-    // Dir1's highlight by its name, before the fresh read takes the row it is on.
-    const std::string highlighted = Dir1.highlightedSubfolder();
-    if (!Folder.takeReread())
-        return;
     Dir1.relist(highlighted);
     const fs::KeptSelection::Place selected = File1.relist();
     if (selected.gone)
@@ -50,7 +72,10 @@ void MainWindow::FolderWatch_Reread()
 
 void MainWindow::Drive1_Change()
 {
-    if (!Dir1.setPath(Drive1.drive())) {
+    const fs::FolderContents::Opening opening = Dir1.setPath(Drive1.drive());
+    // A drive that waits is not ready either when its read fails later (Folder_Answer).
+    drivePending_ = opening == fs::FolderContents::Opening::Waiting ? Folder.path() : std::string();
+    if (opening == fs::FolderContents::Opening::Failed) {
         Show(editor_.Drive1_NotReady());
         Drive1.showDriveOf(Dir1.path());
     }
@@ -59,6 +84,12 @@ void MainWindow::Drive1_Change()
 void MainWindow::Drive1_DropDown()
 {
     Drive1.refresh();
+}
+
+// A read of the drives that outlasted the answer wait has answered: its drives are offered.
+void MainWindow::Drive1_DrivesRead()
+{
+    Drive1.takeRead();
 }
 
 void MainWindow::Drive1_GotFocus()
@@ -94,6 +125,12 @@ void MainWindow::Text1_Change()
 void MainWindow::Command2_Click()
 {
     Show(editor_.Command2_Click());
+}
+
+void MainWindow::Editor_Answered()
+{
+    if (const std::optional<editing::Shown> shown = editor_.TakeAnswers())
+        Show(*shown);
 }
 
 void MainWindow::Command1_Click()

@@ -12,13 +12,8 @@ void HandleMessage(HWND window, MSG& message)
 
 bool RunOnce(MainWindow& window, DWORD timeout, int& exitCode)
 {
-    // Asked each turn: opening another folder gives another handle.
-    HANDLE watch = window.folderWatch();
-    const DWORD handles = watch != nullptr ? 1 : 0;
     // MWMO_INPUTAVAILABLE: messages already in the queue end the wait too, not only new ones.
-    const DWORD woke = MsgWaitForMultipleObjectsEx(handles, &watch, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    if (handles == 1 && woke == WAIT_OBJECT_0)
-        window.FolderWatch_Signalled();
+    MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {

@@ -73,6 +73,7 @@ DirList::DirList(QWidget* parent, OpenFolder& folder, const std::vector<fs::Driv
     setModel(model_);
     connect(&folder_, &OpenFolder::namesReset, this, &DirList::namesReset);
     connect(&folder_, &OpenFolder::rowsChanged, this, &DirList::rowsChanged);
+    connect(&folder_, &OpenFolder::openingFailed, this, &DirList::openingFailed);
     namesReset();
 }
 
@@ -81,17 +82,27 @@ QByteArray DirList::path() const
     return QByteArray::fromStdString(folder_.path());
 }
 
-bool DirList::setPath(const QByteArray& path)
+fs::FolderContents::Opening DirList::setPath(const QByteArray& path)
 {
     const std::string root(1, fs::Separator);
     const std::string folder = fs::FullPath(std::string_view(path.constData(), static_cast<std::size_t>(path.size())),
                                             folder_.path().empty() ? root : folder_.path());
     const bool changed = folder != folder_.path();
-    if (!folder_.open(folder))
-        return false;
-    if (changed)
+    const fs::FolderContents::Opening opening = folder_.open(folder);
+    if (opening != fs::FolderContents::Opening::Failed && changed)
         emit Change();
-    return true;
+    return opening;
+}
+
+void DirList::openingFailed(const std::string& folder)
+{
+    // Nothing was open before (at start-up): the root is, as when the current folder cannot be read at once.
+    const std::string root(1, fs::Separator);
+    if (folder_.path().empty() && folder != root)
+        setPath(QByteArray::fromStdString(root));
+    else if (folder != folder_.path())
+        emit Change();
+    emit OpeningFailed(QByteArray::fromStdString(folder));
 }
 
 void DirList::namesReset()
@@ -115,7 +126,7 @@ void DirList::openRow(int row)
         return;
     const std::string folder = rows_.path(static_cast<std::size_t>(row));
     const bool changed = folder != folder_.path();
-    if (folder_.open(folder) && changed)
+    if (folder_.open(folder) != fs::FolderContents::Opening::Failed && changed)
         emit Change();
 }
 

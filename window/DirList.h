@@ -29,9 +29,10 @@ public:
     QByteArray path() const;
 
     // Opens the folder at `path` (relative paths start at the open folder; a drive opens at its mount
-    // point) and raises Change when that changes the open folder. Gives false and keeps the folder it had
-    // when the new one cannot be read.
-    bool setPath(const QByteArray& path);
+    // point) and raises Change when that changes the open folder. Failed: the folder it had is kept. Waiting:
+    // the list shows the rows that lead to the folder, and its subfolders once they are read; where the read
+    // fails, the folder it had comes back (Change) and OpeningFailed is raised.
+    fs::FolderContents::Opening setPath(const QByteArray& path);
 
     // The number of rows.
     int count() const { return model_->rowCount(); }
@@ -39,6 +40,8 @@ public:
 signals:
     void Change();
     void GotFocus();
+    // The folder `folder` that waited for its read cannot be read; the open folder is the one before again.
+    void OpeningFailed(const QByteArray& folder);
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
@@ -50,6 +53,7 @@ private:
     friend class FolderRowDelegate;
 
     void namesReset();
+    void openingFailed(const std::string& folder);
     void rowsChanged(const std::vector<fs::FolderContents::RowChange>& rows);
     void openRow(int row);
 

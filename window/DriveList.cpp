@@ -18,44 +18,46 @@ const std::string Root(1, fs::Separator);
 
 } // namespace
 
-DriveList::DriveList(QWidget* parent) : QComboBox(parent)
+DriveList::DriveList(QWidget* parent)
+    : QComboBox(parent), bell_(std::make_shared<fs::Doorbell>([this] {
+          QMetaObject::invokeMethod(this, &DriveList::DrivesRead, Qt::QueuedConnection);
+      })),
+      reading_(fs::CurrentFolder(), bell_)
 {
     connect(this, &QComboBox::currentIndexChanged, this, [this] {
         if (!quiet_)
             emit Change();
     });
-    refresh();
-    const fs::Drive* holding = fs::DriveHolding(drives_, fs::CurrentFolder());
-    showDrive(holding != nullptr ? holding->root : Root);
+    reading_.read();
+    const fs::Drive* holding = fs::DriveHolding(drives(), fs::CurrentFolder());
+    fill(holding != nullptr ? holding->root : Root);
+}
+
+DriveList::~DriveList()
+{
+    bell_->silence();
 }
 
 QByteArray DriveList::drive() const
 {
     const int index = currentIndex();
-    if (index < 0 || index >= static_cast<int>(drives_.size()))
+    if (index < 0 || index >= static_cast<int>(drives().size()))
         return {};
-    return QByteArray::fromStdString(drives_[static_cast<std::size_t>(index)].root);
+    return QByteArray::fromStdString(drives()[static_cast<std::size_t>(index)].root);
 }
 
 void DriveList::showDriveOf(const QByteArray& path)
 {
     const std::string full = fs::FullPath(Bytes(path), Root);
-    if (const fs::Drive* drive = fs::DriveHolding(drives_, full))
+    if (const fs::Drive* drive = fs::DriveHolding(drives(), full))
         showDrive(drive->root);
 }
 
 void DriveList::refresh()
 {
-    const int index = currentIndex();
-    const std::string shown =
-        index >= 0 && index < static_cast<int>(drives_.size()) ? drives_[static_cast<std::size_t>(index)].root : Root;
-    quiet_ = true;
-    drives_ = fs::ReadDrives();
-    clear();
-    for (const fs::Drive& drive : drives_)
-        addItem(DriveText(drive));
-    quiet_ = false;
-    showDrive(shown);
+    const std::string shown = shownRoot();
+    reading_.read();
+    fill(shown);
 }
 
 void DriveList::showPopup()
@@ -77,10 +79,34 @@ void DriveList::focusOutEvent(QFocusEvent* event)
     QComboBox::focusOutEvent(event);
 }
 
+void DriveList::DrivesRead()
+{
+    const std::string shown = shownRoot();
+    if (reading_.take())
+        fill(shown);
+}
+
+std::string DriveList::shownRoot() const
+{
+    const int index = currentIndex();
+    return index >= 0 && index < static_cast<int>(drives().size()) ? drives()[static_cast<std::size_t>(index)].root
+                                                                   : Root;
+}
+
+void DriveList::fill(const std::string& shown)
+{
+    quiet_ = true;
+    clear();
+    for (const fs::Drive& drive : drives())
+        addItem(DriveText(drive));
+    quiet_ = false;
+    showDrive(shown);
+}
+
 void DriveList::showDrive(const std::string& root)
 {
-    for (std::size_t i = 0; i < drives_.size(); ++i) {
-        if (drives_[i].root == root) {
+    for (std::size_t i = 0; i < drives().size(); ++i) {
+        if (drives()[i].root == root) {
             quiet_ = true;
             setCurrentIndex(static_cast<int>(i));
             quiet_ = false;

@@ -75,7 +75,11 @@ QLabel* MakeLabel(QWidget* parent, const layout::Control& row)
 
 } // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+MainWindow::MainWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      editorBell_(std::make_shared<fs::Doorbell>(
+          [this] { QMetaObject::invokeMethod(this, &MainWindow::Editor_Answered, Qt::QueuedConnection); })),
+      editor_(editorBell_)
 {
     setObjectName(Latin1(layout::Window.name));
     setWindowTitle(Latin1(layout::Window.title));
@@ -122,6 +126,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Custo
     connect(Drive1, &DriveList::Change, this, &MainWindow::Drive1_Change);
     connect(Drive1, &DriveList::GotFocus, this, &MainWindow::Drive1_GotFocus);
     connect(Dir1, &DirList::Change, this, &MainWindow::Dir1_Change);
+    connect(Dir1, &DirList::OpeningFailed, this, &MainWindow::Dir1_OpeningFailed);
     connect(Dir1, &DirList::GotFocus, this, &MainWindow::Dir1_GotFocus);
     connect(File1, &FileList::Click, this, &MainWindow::File1_Click);
     connect(File1, &FileList::SelectionGone, this, &MainWindow::File1_SelectionGone);
@@ -130,6 +135,11 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Custo
     connect(Command1, &QPushButton::clicked, this, &MainWindow::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &MainWindow::Command2_Click);
     SetUpAccessibility();
+}
+
+MainWindow::~MainWindow()
+{
+    editorBell_->silence();
 }
 
 // What assistive technology says for each control. Buttons and labels speak their own texts; the lists

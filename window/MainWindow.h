@@ -3,10 +3,14 @@
 // MainWindow.cpp builds the window; MainWindowHandlers.cpp holds every handler, one per control event.
 #pragma once
 
+#include "Apart.h"
 #include "ModelEditor.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QWidget>
+
+#include <memory>
 
 class DirList;
 class DriveList;
@@ -21,6 +25,8 @@ class MainWindow : public QWidget
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
+    // The editor's answers that come after this go nowhere.
+    ~MainWindow() override;
 
     // The window-level values and what is shown, for the tests.
     const editing::ModelEditor& editor() const { return editor_; }
@@ -33,6 +39,7 @@ private slots:
     void Drive1_Change();
     void Drive1_GotFocus();
     void Dir1_Change();
+    void Dir1_OpeningFailed(const QByteArray& folder);
     void Dir1_GotFocus();
     void File1_Click();
     void File1_SelectionGone();
@@ -40,6 +47,8 @@ private slots:
     void Text1_Change();
     void Command1_Click();
     void Command2_Click();
+    // An answer the editor waited for is there.
+    void Editor_Answered();
 
 private:
     void Show(const editing::Shown& shown);
@@ -58,5 +67,8 @@ private:
     QLabel* Label4 = nullptr;        // the result
 
     OpenFolder* openFolder_ = nullptr; // the folder Dir1 opens and both lists show, read once
-    editing::ModelEditor editor_;      // ModelPath, ModelAccepted and NewDistance, and what each event does
+    // Rings from the thread of an editor's file call, as a queued call of Editor_Answered.
+    std::shared_ptr<fs::Doorbell> editorBell_;
+    editing::ModelEditor editor_; // ModelPath, ModelAccepted and NewDistance, and what each event does
+    QByteArray drivePending_; // the drive's folder that Dir1 waits for, chosen in Drive1
 };

@@ -1,7 +1,8 @@
 // Every handler of the window, in the order of the controls' events: choosing a drive and a folder, the
 // clearing of the display on a move back to the drive or folder list, the inspection of the clicked file,
-// the New box, SEND and EXIT. What each event does is the editor's (ModelEditor, which the Windows window
-// shares); these handlers read the Qt controls, call it and carry what it shows back to them.
+// the New box, SEND, the answer of a file call the editor waited for, and EXIT. What each event does is the editor's
+// (ModelEditor, which the Windows window shares); these handlers read the Qt controls, call it and carry what it shows
+// back to them.
 #include "MainWindow.h"
 
 #include "ByteView.h"
@@ -12,12 +13,21 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QWindow>
+
+#include <optional>
+
+#include <utility>
 
 void MainWindow::Drive1_Change()
 {
-    if (!Dir1->setPath(Drive1->drive())) {
+    const fs::FolderContents::Opening opening = Dir1->setPath(Drive1->drive());
+    // A drive that waits is not ready either when its read fails later (Dir1_OpeningFailed).
+    drivePending_ = opening == fs::FolderContents::Opening::Waiting ? Dir1->path() : QByteArray();
+    if (opening == fs::FolderContents::Opening::Failed) {
         Show(editor_.Drive1_NotReady());
         Drive1->showDriveOf(Dir1->path());
     }
@@ -31,6 +41,14 @@ void MainWindow::Drive1_GotFocus()
 void MainWindow::Dir1_Change()
 {
     File1->setPath(Dir1->path());
+}
+
+void MainWindow::Dir1_OpeningFailed(const QByteArray& folder)
+{
+    if (drivePending_.isEmpty() || folder != std::exchange(drivePending_, QByteArray()))
+        return;
+    Show(editor_.Drive1_NotReady());
+    Drive1->showDriveOf(Dir1->path());
 }
 
 void MainWindow::Dir1_GotFocus()
@@ -65,6 +83,12 @@ void MainWindow::Command2_Click()
     Show(editor_.Command2_Click());
 }
 
+void MainWindow::Editor_Answered()
+{
+    if (const std::optional<editing::Shown> shown = editor_.TakeAnswers())
+        Show(*shown);
+}
+
 void MainWindow::Command1_Click()
 {
     EndProgram();
@@ -93,5 +117,12 @@ void MainWindow::EndProgram()
     for (QObject* control : children())
         control->blockSignals(true);
     hide();
+    // The native window goes now, and the display hears of it before anything else happens: the process may
+    // still wait for a write, or for the system to let go of a thread in a file call that never answers, and
+    // its connection to the display stays open until then. The QWindow itself stays, since this may run
+    // inside its own close event.
+    if (QWindow* native = windowHandle())
+        native->destroy();
+    QGuiApplication::sync();
     QCoreApplication::exit(0);
 }

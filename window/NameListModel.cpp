@@ -1,5 +1,6 @@
 #include "NameListModel.h"
 
+#include <algorithm>
 #include <utility>
 
 QString DisplayText(std::string_view name)
@@ -16,23 +17,46 @@ void NameListModel::show(QStringList lead, const fs::NameList* names)
     endResetModel();
 }
 
+// Rows that come or go next to each other are told as one range: a burst of names made or removed one after
+// another moves the views once, not once for each name.
 void NameListModel::showRowChanges(const std::vector<fs::FolderContents::RowChange>& rows,
                                    fs::FolderContents::RowChange::List list)
 {
-    for (const fs::FolderContents::RowChange& row : rows) {
-        if (row.list != list)
-            continue;
-        const int at = leadRows() + static_cast<int>(row.row);
-        if (row.inserted) {
-            beginInsertRows(QModelIndex(), at, at);
-            ++nameRows_;
+    bool inserted = false;
+    int first = 0;
+    int count = 0;
+    const auto tell = [&] {
+        if (count == 0)
+            return;
+        const int at = leadRows() + first;
+        if (inserted) {
+            beginInsertRows(QModelIndex(), at, at + count - 1);
+            nameRows_ += count;
             endInsertRows();
         } else {
-            beginRemoveRows(QModelIndex(), at, at);
-            --nameRows_;
+            beginRemoveRows(QModelIndex(), at, at + count - 1);
+            nameRows_ -= count;
             endRemoveRows();
         }
+        count = 0;
+    };
+    for (const fs::FolderContents::RowChange& change : rows) {
+        if (change.list != list)
+            continue;
+        const auto row = static_cast<int>(change.row);
+        // An insertion anywhere in or at the end of the rows just inserted keeps them one block; a removal
+        // right at or just before the rows just removed does too.
+        const bool joins = count > 0 && change.inserted == inserted &&
+                           (inserted ? row >= first && row <= first + count : row == first || row == first - 1);
+        if (!joins) {
+            tell();
+            inserted = change.inserted;
+            first = row;
+        }
+        first = std::min(first, row);
+        ++count;
     }
+    tell();
 }
 
 int NameListModel::rowCount(const QModelIndex& parent) const

@@ -4,71 +4,58 @@
 #include "Path.h"
 
 #include <QMetaObject>
-#include <QSocketNotifier>
-
-#include <cstdint>
-#include <optional>
 
 OpenFolder::OpenFolder(QObject* parent)
     : QObject(parent),
-      // The read ends on its own thread; the swap is made on this one.
-      contents_([this] { QMetaObject::invokeMethod(this, &OpenFolder::swapIn, Qt::QueuedConnection); })
+      // Rung on the folder's thread; the answer is taken on this one.
+      bell_(std::make_shared<fs::Doorbell>(
+          [this] { QMetaObject::invokeMethod(this, &OpenFolder::takeAnswers, Qt::QueuedConnection); })),
+      contents_(bell_)
 {
 }
 
-// A read still under way calls back into this object: the folder's contents wait for it as they go.
-OpenFolder::~OpenFolder() = default;
+// The folder's threads may outlive this object: from now on they ring for no one.
+OpenFolder::~OpenFolder()
+{
+    bell_->silence();
+}
 
 void OpenFolder::openCurrent()
 {
-    if (!open(fs::CurrentFolder()))
+    if (open(fs::CurrentFolder()) == fs::FolderContents::Opening::Failed)
         open(std::string(1, fs::Separator));
 }
 
-bool OpenFolder::open(const std::string& folder)
+fs::FolderContents::Opening OpenFolder::open(const std::string& folder)
 {
-    const bool sameFolder = !path().empty() && folder == path();
-    const bool opened = contents_.open(folder);
-    followChanges();
-    if (opened)
-        emit namesReset(sameFolder);
-    return opened;
+    const fs::FolderContents::Opening opening = contents_.open(folder);
+    if (opening != fs::FolderContents::Opening::Failed)
+        emit namesReset();
+    return opening;
 }
 
-// The watch's descriptor turns readable when changes wait; while the folder is read again it is not waited on,
-// and the changes wait in the kernel's queue, to be applied to the fresh read.
-void OpenFolder::followChanges()
+void OpenFolder::takeAnswers()
 {
-    const std::optional<std::intptr_t> waitable = contents_.waitable();
-    if (notifier_ != nullptr && (!waitable || notifier_->socket() != static_cast<qintptr>(*waitable))) {
-        // This may run within the notifier's own signal, so it goes once that is over.
-        notifier_->setEnabled(false);
-        notifier_.release()->deleteLater();
-    }
-    if (!waitable || notifier_ != nullptr)
+    const std::optional<fs::FolderContents::Update> update = contents_.take();
+    if (!update)
         return;
-    // A child as well, so that one still waiting to be deleted goes with this object at the latest.
-    notifier_ = std::make_unique<QSocketNotifier>(static_cast<qintptr>(*waitable), QSocketNotifier::Read, this);
-    connect(notifier_.get(), &QSocketNotifier::activated, this, &OpenFolder::takeChanges);
-}
-
-void OpenFolder::takeChanges()
-{
-    const fs::FolderContents::Applied applied = contents_.takeChanges();
-    if (!applied.rows.empty())
-        emit rowsChanged(applied.rows);
-    if (!applied.written.empty())
-        emit filesWritten(applied.written);
-    followChanges();
-}
-
-void OpenFolder::swapIn()
-{
-    if (contents_.takeReadAgain())
-        emit namesReset(true);
-    followChanges();
-    // What changed while the folder was read, which the read may or may not hold: each change is applied to
-    // the names as they are now.
-    if (notifier_ != nullptr)
-        takeChanges();
+    using Kind = fs::FolderContents::Update::Kind;
+    switch (update->kind) {
+    case Kind::Opened:
+    case Kind::ReadAgain:
+        emit namesReset();
+        break;
+    case Kind::Failed:
+        // Where none was open before (at start-up), there are no names to show again.
+        if (!path().empty())
+            emit namesReset();
+        emit openingFailed(update->folder);
+        break;
+    case Kind::Changed:
+        if (!update->applied.rows.empty())
+            emit rowsChanged(update->applied.rows);
+        if (!update->applied.written.empty())
+            emit filesWritten(update->applied.written);
+        break;
+    }
 }

@@ -38,6 +38,11 @@ using editing::Shown;
 using Distance = std::optional<std::int32_t>;
 using Bytes = std::vector<std::uint8_t>;
 
+// These cases check what each event decides, as if every call were made in place: on a busy machine (under
+// Wine, many tests at once) a call may outlast the window's answer wait, which the waiting editor's own tests
+// cover, so here the editor waits as long as a call on a working disk can take.
+constexpr std::chrono::milliseconds DecidedInPlace{60'000};
+
 // A path as the editor takes it from the file list: the bytes of the name on Linux, its WTF-8 on Windows.
 std::string PathText(const fs::path& path)
 {
@@ -157,7 +162,7 @@ TEST_P(EachEvent, HasItsEffect)
     const Row& row = GetParam();
     Folder folder;
     folder.model("gone.mdl", 12, 3);
-    ModelEditor editor;
+    ModelEditor editor{nullptr, DecidedInPlace};
     ASSERT_EQ(editor.File1_Click(folder.text(), "a.mdl"), Showing("5000", true));
     editor.Text1_Change("77");
     if (row.prior == Prior::Rejected) {
@@ -241,7 +246,7 @@ TEST(Editor, AtStartNothingIsShownAndSendWritesNothing)
 {
     Folder folder;
     const auto before = folder.bytes();
-    ModelEditor editor;
+    ModelEditor editor{nullptr, DecidedInPlace};
     EXPECT_EQ(editor.shown(), Showing("", false));
     EXPECT_EQ(editor.modelPath(), "");
     EXPECT_FALSE(editor.modelAccepted());
@@ -255,7 +260,7 @@ TEST(Editor, AtStartNothingIsShownAndSendWritesNothing)
 TEST(Editor, TwoSendsWriteTheValueThenZero)
 {
     Folder folder;
-    ModelEditor editor;
+    ModelEditor editor{nullptr, DecidedInPlace};
     editor.File1_Click(folder.text(), "a.mdl");
     editor.Text1_Change("-250");
     ASSERT_EQ(editor.Command2_Click(), Showing("-250", true, true));
@@ -271,7 +276,7 @@ TEST(Editor, TwoSendsWriteTheValueThenZero)
 TEST(Editor, FocusAwayThenSendStillWritesTheAcceptedFile)
 {
     Folder folder;
-    ModelEditor editor;
+    ModelEditor editor{nullptr, DecidedInPlace};
     editor.File1_Click(folder.text(), "a.mdl");
     editor.Text1_Change("8");
     ASSERT_EQ(editor.Dir1_GotFocus(), Showing("", false));
@@ -285,7 +290,7 @@ TEST(Editor, FocusAwayThenSendStillWritesTheAcceptedFile)
 TEST(Editor, TypedValueGoesIntoTheFileAcceptedLast)
 {
     Folder folder;
-    ModelEditor editor;
+    ModelEditor editor{nullptr, DecidedInPlace};
     editor.File1_Click(folder.text(), "a.mdl");
     editor.Text1_Change("55");
     ASSERT_EQ(editor.File1_Click(folder.text(), "r.mdl"), Showing("Not TAVO", false));
@@ -303,7 +308,7 @@ TEST(Editor, ModelPathHasOneSeparatorBetweenFolderAndName)
 {
     Folder folder;
     const std::string separator(1, static_cast<char>(fs::path::preferred_separator));
-    ModelEditor editor;
+    ModelEditor editor{nullptr, DecidedInPlace};
     editor.File1_Click(folder.text(), "a.mdl");
     EXPECT_EQ(editor.modelPath(), folder.text() + separator + "a.mdl");
     editor.File1_Click(folder.text() + separator, "a.mdl");
@@ -348,7 +353,7 @@ TEST_P(SendTyped, WritesOrRefuses)
 {
     const TypedRow& row = GetParam();
     Folder folder;
-    ModelEditor editor;
+    ModelEditor editor{nullptr, DecidedInPlace};
     editor.File1_Click(folder.text(), "a.mdl");
     editor.Text1_Change(row.typed);
     EXPECT_EQ(editor.newDistance(), row.newDistance);
@@ -399,7 +404,7 @@ TEST_P(ShortFile, ShowsItsRecordAndGrowsOnlyWhenAccepted)
     samples::WriteSampleModel(folder.at("short.mdl"), 12, -2147483647 - 1, row.length);
     const Bytes before = ReadAll(folder.at("short.mdl"));
     const bool accepted = std::string(row.label4) != "Not TAVO";
-    ModelEditor editor;
+    ModelEditor editor{nullptr, DecidedInPlace};
 
     EXPECT_EQ(editor.File1_Click(folder.text(), "short.mdl"), Showing(row.label4, accepted));
     EXPECT_EQ(editor.modelAccepted(), accepted);
@@ -510,7 +515,7 @@ TEST_P(SendFinds, WritesOnlyTheFileItsClickShowed)
     Folder folder;
     const bool another = row.inPlace && RewriteMakesAnotherFile(folder);
     const Shown shown = another ? Showing("Not as shown", false) : row.shown;
-    ModelEditor editor;
+    ModelEditor editor{nullptr, DecidedInPlace};
     editor.File1_Click(folder.text(), "a.mdl");
     editor.Text1_Change("77");
     // Past the tick of the file's time stamps, which are a few milliseconds long: what the change writes gets
@@ -619,7 +624,7 @@ TEST_P(SelectedFileChanged, IsShownAsAClickWouldShowItNow)
 {
     const ChangedRow& row = GetParam();
     Folder folder;
-    ModelEditor editor;
+    ModelEditor editor{nullptr, DecidedInPlace};
     editor.File1_Click(folder.text(), row.before == Before::NotTavo ? "r.mdl" : "a.mdl");
     if (row.before == Before::Sent) {
         editor.Text1_Change("66");

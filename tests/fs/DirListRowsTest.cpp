@@ -58,7 +58,7 @@ protected:
     }
 
     TempTree tree;
-    fs::FolderContents contents{[] {}}; // never read again here
+    fs::FolderContents contents{nullptr}; // its answers are not taken here
 };
 
 TEST_P(DirListRowsOf, LeadFromTheDrivesRootThenSubfolders)
@@ -71,7 +71,7 @@ TEST_P(DirListRowsOf, LeadFromTheDrivesRootThenSubfolders)
         drives.push_back({fs::FullPath(tree.at(drive), tree.root()), {}});
     fs::DirListRows rows(contents, drives);
     const std::string folder = fs::FullPath(tree.at(row.open), tree.root());
-    ASSERT_TRUE(contents.open(folder));
+    ASSERT_EQ(fs::FolderContents::Opening::Opened, contents.open(folder));
     rows.follow();
 
     const std::vector<std::string> lead = Expected(tree, row.lead);
@@ -125,16 +125,16 @@ TEST(DirListRows, FollowTheFolderAndItsSubfolders)
     tree.folder("a");
     tree.folder("a/x");
     tree.folder("c");
-    fs::FolderContents contents{[] {}}; // never read again here
+    fs::FolderContents contents{nullptr}; // its answers are not taken here
     const std::vector<fs::Drive> drives{{fs::FullPath(tree.at("a"), tree.root()), {}},
                                         {fs::FullPath(tree.at("c"), tree.root()), {}}};
     fs::DirListRows rows(contents, drives);
-    ASSERT_TRUE(contents.open(fs::FullPath(tree.at("a"), tree.root())));
+    ASSERT_EQ(fs::FolderContents::Opening::Opened, contents.open(fs::FullPath(tree.at("a"), tree.root())));
     rows.follow();
     EXPECT_EQ(rows.count(), 2u);
     EXPECT_EQ(rows.text(1), "x");
 
-    ASSERT_TRUE(contents.open(fs::FullPath(tree.at("c"), tree.root())));
+    ASSERT_EQ(fs::FolderContents::Opening::Opened, contents.open(fs::FullPath(tree.at("c"), tree.root())));
     rows.follow();
     EXPECT_EQ(rows.count(), 1u);
     EXPECT_EQ(rows.text(0), fs::FullPath(tree.at("c"), tree.root()));

@@ -265,6 +265,13 @@ TEST(Drives, AMissingTableStillOffersTheRoot)
     EXPECT_EQ(drives[0].root, "/");
 }
 
+// Before the first read has answered the list offers "/", which holds every folder, whatever the folder is.
+TEST(Drives, BeforeAReadTheRootAloneIsOffered)
+{
+    for (const char* folder : {"/", "/home/user/models", "/media/stick/models"})
+        EXPECT_EQ(fs::DrivesBeforeRead(folder), (std::vector<fs::Drive>{{"/", {}}})) << folder;
+}
+
 TEST(Drives, TheDriveHoldingAPathHasTheLongestRootAboveIt)
 {
     const std::vector<fs::Drive> drives{{"/", {}}, {"/media/a", {}}, {"/media/a/inner", {}}};

@@ -1,6 +1,8 @@
 // The open folder's lists kept in step with its watch on real files: each change gives the rows a list must
-// insert or remove, and leaves the lists as a fresh read of the folder sorts them.
+// insert or remove, and leaves the lists as a fresh read of the folder sorts them. What the folder's own
+// thread finds reaches the test's thread through its doorbell, as it reaches the window's.
 #include "FolderContents.h"
+#include "FolderAnswers.h"
 #include "TempTree.h"
 
 #include <gtest/gtest.h>
@@ -14,20 +16,6 @@
 #include <string>
 #include <vector>
 
-namespace fs {
-
-bool operator==(const FolderContents::RowChange& a, const FolderContents::RowChange& b)
-{
-    return a.list == b.list && a.inserted == b.inserted && a.row == b.row;
-}
-
-void PrintTo(const FolderContents::RowChange& row, std::ostream* out)
-{
-    *out << (row.inserted ? "insert " : "remove ")
-         << (row.list == FolderContents::RowChange::List::Folders ? "folder" : "file") << " row " << row.row;
-}
-
-} // namespace fs
 
 namespace {
 
@@ -53,30 +41,8 @@ void ExpectListsAsRead(const fs::FolderContents& contents)
     EXPECT_EQ(Names(contents.files()), Names(read->files));
 }
 
-// Counts the reads that ended on their own thread, for the test's thread to wait for, as the window waits for
-// its posted message.
-class ReadsDone
-{
-public:
-    std::function<void()> signal()
-    {
-        return [this] {
-            const std::lock_guard lock(mutex_);
-            ++done_;
-            ended_.notify_all();
-        };
-    }
-    bool waitFor(int count)
-    {
-        std::unique_lock lock(mutex_);
-        return ended_.wait_for(lock, std::chrono::seconds(10), [&] { return done_ >= count; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable ended_;
-    int done_ = 0;
-};
+using Opening = fs::FolderContents::Opening;
+using Kind = fs::FolderContents::Update::Kind;
 
 // The open folder holds the folders "b-dir" and "d-dir", the models "b.mdl" and "d.mdl" and "notes.txt".
 class OpenFolder : public testing::Test
@@ -90,20 +56,39 @@ protected:
         tree.file("d.mdl");
         tree.file("notes.txt");
         tree.folder("elsewhere");
-        ASSERT_TRUE(contents.open(tree.root()));
+        ASSERT_EQ(contents.open(tree.root()), Opening::Opened);
+        // The changes as the folder's own thread takes them from its watch, here from one of the test's.
+        ASSERT_TRUE(watch.follow(tree.root()));
     }
 
+    // What the watch reported since, resolved as the folder's thread resolves it, and applied.
+    fs::FolderContents::Applied applyReported() { return contents.apply(fs::Resolve(tree.root(), watch.take())); }
+
     TempTree tree;
-    ReadsDone reads;
-    fs::FolderContents contents{reads.signal()};
+    FolderAnswers answers;
+    fs::FolderContents contents{answers.bell()};
+    fs::FolderWatch watch;
 };
 
 TEST_F(OpenFolder, ShowsTheFolderSorted)
 {
     EXPECT_EQ(contents.path(), tree.root());
+    EXPECT_FALSE(contents.waiting());
     EXPECT_EQ(Names(contents.folders()), (std::vector<std::string>{"b-dir", "d-dir", "elsewhere"}));
     EXPECT_EQ(Names(contents.files()), (std::vector<std::string>{"b.mdl", "d.mdl"}));
-    EXPECT_TRUE(contents.waitable());
+}
+
+// The folder's own thread follows it: what changes reaches the lists on the test's thread, after the bell,
+// changes that came together taken together.
+TEST_F(OpenFolder, ChangesComeThroughTheBell)
+{
+    tree.file("c.mdl");
+    tree.folder("a-dir");
+    tree.remove("b.mdl");
+    EXPECT_EQ(answers.rows(contents, 3),
+              (std::vector<Row>{{List::Files, true, 1}, {List::Folders, true, 0}, {List::Files, false, 0}}));
+    ExpectListsAsRead(contents);
+    EXPECT_EQ(contents.take(), std::nullopt);
 }
 
 struct ChangeCase
@@ -127,10 +112,9 @@ TEST_P(ChangesApplied, GiveTheRowsAndLeaveTheListsAsTheFolderIs)
 {
     GetParam().change(tree);
 
-    const fs::FolderContents::Applied applied = contents.takeChanges();
+    const fs::FolderContents::Applied applied = applyReported();
 
     EXPECT_FALSE(applied.lost);
-    EXPECT_FALSE(contents.readingAgain());
     EXPECT_EQ(applied.rows, GetParam().rows);
     EXPECT_EQ(applied.written, GetParam().written);
     ExpectListsAsRead(contents);
@@ -228,8 +212,8 @@ TEST_F(OpenFolder, LostStopsApplyingTheRest)
     using Change = fs::FolderWatch::Change;
     tree.file("a.mdl");
     tree.file("c.mdl");
-    const fs::FolderContents::Applied applied =
-        contents.apply({{Change::Kind::Came, "a.mdl"}, {Change::Kind::Lost, {}}, {Change::Kind::Came, "c.mdl"}});
+    const fs::FolderContents::Applied applied = contents.apply(fs::Resolve(
+        tree.root(), {{Change::Kind::Came, "a.mdl"}, {Change::Kind::Lost, {}}, {Change::Kind::Came, "c.mdl"}}));
     EXPECT_TRUE(applied.lost);
     EXPECT_EQ(applied.rows, (std::vector<Row>{{List::Files, true, 0}}));
     EXPECT_EQ(Names(contents.files()), (std::vector<std::string>{"a.mdl", "b.mdl", "d.mdl"}));
@@ -239,7 +223,7 @@ TEST_F(OpenFolder, ANameNoLongerThereChangesNothing)
 {
     using Change = fs::FolderWatch::Change;
     const fs::FolderContents::Applied applied =
-        contents.apply({{Change::Kind::Came, "gone.mdl"}, {Change::Kind::Went, "gone.mdl"}});
+        contents.apply(fs::Resolve(tree.root(), {{Change::Kind::Came, "gone.mdl"}, {Change::Kind::Went, "gone.mdl"}}));
     EXPECT_FALSE(applied.lost);
     EXPECT_TRUE(applied.rows.empty());
     ExpectListsAsRead(contents);
@@ -254,7 +238,7 @@ protected:
         tree.folder("open");
         tree.file("open/b.mdl");
         tree.folder("elsewhere");
-        ASSERT_TRUE(contents.open(tree.at("open")));
+        ASSERT_EQ(contents.open(tree.at("open")), Opening::Opened);
     }
 
     // Another folder of the same name takes the place of `folder`, which its old watch cannot see.
@@ -264,9 +248,16 @@ protected:
         tree.folder(folder);
     }
 
+    // The next update's kind, or none when nothing came within `limit`.
+    std::optional<Kind> next(std::chrono::milliseconds limit = std::chrono::seconds(10))
+    {
+        const std::optional<fs::FolderContents::Update> update = answers.next(contents, limit);
+        return update ? std::optional<Kind>(update->kind) : std::nullopt;
+    }
+
     TempTree tree;
-    ReadsDone reads;
-    fs::FolderContents contents{reads.signal()};
+    FolderAnswers answers;
+    fs::FolderContents contents{answers.bell()};
 
 private:
     int replaced_ = 0;
@@ -275,37 +266,36 @@ private:
 TEST_F(LosingCount, TheOpenFolderMovedAwayIsReadAgainAndNoLongerFollowed)
 {
     tree.rename("open", "moved");
-    EXPECT_TRUE(contents.takeChanges().rows.empty());
-    EXPECT_TRUE(contents.readingAgain());
-    // The lists stay as they were until the read is taken, and no change is taken meanwhile.
-    EXPECT_FALSE(contents.waitable());
+    // The lists stay as they were until the read is taken.
     EXPECT_EQ(Names(contents.files()), std::vector<std::string>{"b.mdl"});
-    EXPECT_TRUE(contents.takeChanges().rows.empty());
-    ASSERT_TRUE(reads.waitFor(1));
-    EXPECT_TRUE(contents.takeReadAgain());
+    EXPECT_EQ(next(), Kind::ReadAgain);
     EXPECT_TRUE(contents.files().empty());
-    EXPECT_FALSE(contents.waitable());
+    EXPECT_EQ(contents.path(), tree.at("open"));
+    tree.file("moved/c.mdl");
+    EXPECT_EQ(next(std::chrono::milliseconds(300)), std::nullopt);
 }
 
 TEST_F(OpenFolder, AFolderThatCannotBeReadLeavesTheOpenOneAndItsWatch)
 {
-    EXPECT_FALSE(contents.open(tree.at("missing")));
-    EXPECT_FALSE(contents.open(tree.at("notes.txt")));
+    EXPECT_EQ(contents.open(tree.at("missing")), Opening::Failed);
+    EXPECT_EQ(contents.open(tree.at("notes.txt")), Opening::Failed);
     EXPECT_EQ(contents.path(), tree.root());
     EXPECT_EQ(Names(contents.files()), (std::vector<std::string>{"b.mdl", "d.mdl"}));
     tree.file("c.mdl");
-    EXPECT_EQ(contents.takeChanges().rows, (std::vector<Row>{{List::Files, true, 1}}));
+    EXPECT_EQ(answers.rows(contents, 1), (std::vector<Row>{{List::Files, true, 1}}));
 }
 
 TEST_F(OpenFolder, AnotherFolderOpenedIsFollowedInstead)
 {
     tree.file("elsewhere/x.mdl");
-    ASSERT_TRUE(contents.open(tree.at("elsewhere")));
+    ASSERT_EQ(contents.open(tree.at("elsewhere")), Opening::Opened);
     EXPECT_EQ(Names(contents.files()), std::vector<std::string>{"x.mdl"});
     tree.file("c.mdl");
     tree.file("elsewhere/a.mdl");
-    EXPECT_EQ(contents.takeChanges().rows, (std::vector<Row>{{List::Files, true, 0}}));
+    EXPECT_EQ(answers.rows(contents, 1), (std::vector<Row>{{List::Files, true, 0}}));
     ExpectListsAsRead(contents);
+    // Nothing of the folder open before comes later.
+    EXPECT_EQ(answers.rows(contents, 1, std::chrono::milliseconds(300)), std::vector<Row>{});
 }
 
 TEST_F(LosingCount, AFolderReadAgainIsTheOneNowThereSortedAndIsFollowed)
@@ -314,57 +304,42 @@ TEST_F(LosingCount, AFolderReadAgainIsTheOneNowThereSortedAndIsFollowed)
     for (const char* name : {"open/z.mdl", "open/B.mdl", "open/a.mdl"})
         tree.file(name);
     tree.folder("open/sub");
-    EXPECT_TRUE(contents.takeChanges().rows.empty());
-    EXPECT_TRUE(contents.readingAgain());
-    // A change while the folder is read again is not taken into the old lists, and not waited for: it waits for
-    // the read, which may hold it already.
-    EXPECT_FALSE(contents.waitable());
+    EXPECT_EQ(next(), Kind::ReadAgain);
+    // Made while or after the folder was read: the read holds it, or a change that follows it brings it.
     tree.file("open/during.mdl");
-    EXPECT_TRUE(contents.takeChanges().rows.empty());
-    ASSERT_TRUE(reads.waitFor(1));
-    EXPECT_TRUE(contents.takeReadAgain());
-    EXPECT_FALSE(contents.readingAgain());
-    ASSERT_TRUE(contents.waitable());
-    contents.takeChanges();
-    EXPECT_EQ(Names(contents.files()), (std::vector<std::string>{"a.mdl", "B.mdl", "during.mdl", "z.mdl"}));
+    const std::vector<std::string> all{"a.mdl", "B.mdl", "during.mdl", "z.mdl"};
+    while (Names(contents.files()) != all && next())
+        ;
+    EXPECT_EQ(Names(contents.files()), all);
     EXPECT_EQ(Names(contents.folders()), std::vector<std::string>{"sub"});
     EXPECT_EQ(contents.path(), tree.at("open"));
-    ASSERT_TRUE(contents.waitable());
     // Between "B.mdl" and "during.mdl": names that differ in case alone go by their bytes.
     tree.file("open/b.mdl");
-    EXPECT_EQ(contents.takeChanges().rows, (std::vector<Row>{{List::Files, true, 2}}));
+    EXPECT_EQ(answers.rows(contents, 1), (std::vector<Row>{{List::Files, true, 2}}));
     ExpectListsAsRead(contents);
 }
 
 TEST_F(LosingCount, AReadOfAFolderOpenedSinceIsDropped)
 {
-    replace("open");
-    EXPECT_TRUE(contents.takeChanges().rows.empty());
     tree.file("elsewhere/x.mdl");
-    ASSERT_TRUE(contents.open(tree.at("elsewhere")));
-    EXPECT_FALSE(contents.readingAgain());
-    ASSERT_TRUE(reads.waitFor(1));
-    EXPECT_FALSE(contents.takeReadAgain());
+    ASSERT_EQ(contents.open(tree.at("elsewhere")), Opening::Opened);
+    replace("open");
+    tree.file("open/late.mdl");
+    EXPECT_EQ(next(std::chrono::milliseconds(300)), std::nullopt);
     EXPECT_EQ(contents.path(), tree.at("elsewhere"));
     EXPECT_EQ(Names(contents.files()), std::vector<std::string>{"x.mdl"});
-    EXPECT_FALSE(contents.takeReadAgain());
 }
 
-// The folder opened since the read began loses count too while that read is under way: its own read follows.
-TEST_F(LosingCount, AReadAskedForDuringOneFollowsIt)
+// Each folder opened is followed afresh: the one opened after another lost count is read again in its turn.
+TEST_F(LosingCount, EachFolderOpenedIsReadAgainInItsTurn)
 {
     replace("open");
-    EXPECT_TRUE(contents.takeChanges().rows.empty());
-    ASSERT_TRUE(contents.open(tree.at("elsewhere")));
+    EXPECT_EQ(next(), Kind::ReadAgain);
+    ASSERT_EQ(contents.open(tree.at("elsewhere")), Opening::Opened);
     replace("elsewhere");
     tree.file("elsewhere/c.mdl");
-    EXPECT_TRUE(contents.takeChanges().rows.empty());
-    ASSERT_TRUE(reads.waitFor(1));
-    EXPECT_FALSE(contents.takeReadAgain());
-    EXPECT_TRUE(contents.readingAgain());
-    ASSERT_TRUE(reads.waitFor(2));
-    EXPECT_TRUE(contents.takeReadAgain());
-    EXPECT_FALSE(contents.readingAgain());
+    while (Names(contents.files()) != std::vector<std::string>{"c.mdl"} && next())
+        ;
     ExpectListsAsRead(contents);
     EXPECT_EQ(Names(contents.files()), std::vector<std::string>{"c.mdl"});
 }
@@ -373,10 +348,8 @@ TEST_F(LosingCount, AFolderThatCanNoLongerBeReadShowsNothing)
 {
     tree.folder("open/sub");
     tree.remove("open"); // the open folder itself, with all it held
-    contents.takeChanges();
-    EXPECT_TRUE(contents.readingAgain());
-    ASSERT_TRUE(reads.waitFor(1));
-    EXPECT_TRUE(contents.takeReadAgain());
+    while (!contents.files().empty() && next())
+        ;
     EXPECT_TRUE(contents.files().empty());
     EXPECT_TRUE(contents.folders().empty());
 }

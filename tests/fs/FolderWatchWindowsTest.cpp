@@ -1,6 +1,7 @@
 // The folder watch on Windows, on real folders: the name of each entry made, removed, renamed or moved in and
 // out comes as it happened; more changes than the watch holds come as Lost; the folder followed is the one
 // named, also where the plain form would name its neighbour, and at any depth.
+#include "FolderAnswers.h"
 #include "FolderContents.h"
 #include "FolderWatch.h"
 #include "LongFormFiles.h"
@@ -252,8 +253,9 @@ TEST_F(FolderWatchWindowsTest, ContentsOfTheFolderNamedFollowIt)
 {
     File(L"t\\in-t.mdl");
     File(L"t.\\m.mdl");
-    fs::FolderContents contents{[] {}}; // never read again here
-    ASSERT_TRUE(contents.open(Text(L"t.")));
+    FolderAnswers answers;
+    fs::FolderContents contents{answers.bell()};
+    ASSERT_EQ(contents.open(Text(L"t.")), fs::FolderContents::Opening::Opened);
     EXPECT_EQ(Names(contents.files()), std::vector<std::string>{"m.mdl"});
     EXPECT_TRUE(contents.folders().empty());
 
@@ -261,15 +263,8 @@ TEST_F(FolderWatchWindowsTest, ContentsOfTheFolderNamedFollowIt)
     File(L"t.\\con.mdl");
     Folder(L"t.\\sub.");
     ASSERT_TRUE(::DeleteFileW(LongForm(At(L"t.\\m.mdl")).c_str())) << ::GetLastError();
-    // A file made and written, a folder made, a file removed: taken as the window's message loop takes them, waiting on what the contents give it to wait on.
-    std::vector<fs::FolderContents::RowChange> rows;
-    const ULONGLONG end = ::GetTickCount64() + 10000;
-    while (rows.size() < 3 && contents.waitable() && ::GetTickCount64() < end) {
-        ::WaitForSingleObject(reinterpret_cast<HANDLE>(*contents.waitable()), 100);
-        const std::vector<fs::FolderContents::RowChange> more = contents.takeChanges().rows;
-        rows.insert(rows.end(), more.begin(), more.end());
-    }
-    EXPECT_FALSE(contents.readingAgain());
+    // A file made and written, a folder made, a file removed: taken as the window takes them, after the bell.
+    const std::vector<fs::FolderContents::RowChange> rows = answers.rows(contents, 3);
     EXPECT_EQ(rows.size(), 3u);
     EXPECT_EQ(Names(contents.files()), std::vector<std::string>{"con.mdl"});
     EXPECT_EQ(Names(contents.folders()), std::vector<std::string>{"sub."});

@@ -4,6 +4,7 @@
 #include "Drives.h"
 #include "FolderTree.h"
 
+#include <mutex>
 #include <string>
 
 namespace {
@@ -14,23 +15,38 @@ struct TableFiles
     std::string labelFolder = "/dev/disk/by-label";
 };
 
+// The window reads the drives on threads of their own, one of which may still be reading when the test that
+// started it has gone and the next one sets its own table.
+std::mutex Lock;
+
 TableFiles& Current()
 {
     static TableFiles files;
     return files;
 }
 
+void Set(TableFiles files)
+{
+    const std::lock_guard guard(Lock);
+    Current() = std::move(files);
+}
+
 } // namespace
 
 std::vector<fs::Drive> fs::ReadDrives()
 {
-    return ReadDrives(Current().mountTable, Current().labelFolder);
+    TableFiles files;
+    {
+        const std::lock_guard guard(Lock);
+        files = Current();
+    }
+    return ReadDrives(files.mountTable, files.labelFolder);
 }
 
 FakeMounts::FakeMounts(const FolderTree& tree, const QByteArray& table) : tree_(tree)
 {
     rewrite(table);
-    Current() = {tree.at(".mounts").toStdString(), tree.at(".labels").toStdString()};
+    Set({tree.at(".mounts").toStdString(), tree.at(".labels").toStdString()});
 }
 
 void FakeMounts::rewrite(const QByteArray& table) const
@@ -42,5 +58,5 @@ void FakeMounts::rewrite(const QByteArray& table) const
 
 FakeMounts::~FakeMounts()
 {
-    Current() = {};
+    Set({});
 }

@@ -450,11 +450,16 @@ FileSystem::~FileSystem()
             // A lazy unmount ends the session once nothing uses the mount, after the answers to the requests
             // released above, and with it the loop. fuse_unmount would close the session's device before those
             // answers are written: it is left for where a lazy unmount cannot be had.
-            if (!detach().empty()) {
+            const bool detached = detach().empty();
+            if (!detached) {
                 fuse_exit(state_->session);
                 fuse_unmount(state_->session);
             }
             state_->loop.join();
+            // The session ended with the lazy unmount; this only frees what mounting kept (the mount point's
+            // name), which would otherwise be lost.
+            if (detached)
+                fuse_unmount(state_->session);
         }
         fuse_destroy(state_->session);
     }

@@ -12,6 +12,9 @@ namespace stdfs = std::filesystem;
 
 namespace {
 
+// How long a test waits for the drives' read, which nothing but a mount that does not answer keeps past a moment.
+constexpr int DrivesWait = 60000;
+
 ScreenDpi TestDpi()
 {
     // As the program's manifest declares it: the window converts its twips at the screen's real resolution.
@@ -71,6 +74,10 @@ Desk::Desk(const stdfs::path& folder, std::optional<ScreenDpi> dpi)
     window.show(SW_SHOWNORMAL);
     SetForegroundWindow(window.handle());
     pump();
+    // A busy machine may keep the drives' read past the window's wait; the drives then come a moment later. So
+    // may a mount anywhere on the machine that is slow to answer, since Wine's read of each drive stats every
+    // mount point: another test's stalling file system, for as long as that test holds its root.
+    waitFor([this] { return offersTheSystemsDrives(); }, DrivesWait);
 }
 
 std::wstring Desk::modelPath() const
@@ -193,6 +200,19 @@ std::wstring Desk::drive1Shown() const
     return ComboItem(combo, SendMessageW(combo, CB_GETCURSEL, 0, 0));
 }
 
+bool Desk::offersTheSystemsDrives() const
+{
+    std::wstring offered;
+    for (const std::wstring& item : drive1Items())
+        offered += item.substr(0, 1);
+    std::wstring system;
+    const DWORD drives = GetLogicalDrives();
+    for (int i = 0; i < 26; ++i)
+        if ((drives >> i) & 1)
+            system += static_cast<wchar_t>(L'A' + i);
+    return offered == system;
+}
+
 void Desk::dropDownDrive1()
 {
     // The control itself tells the window it drops down (CBN_DROPDOWN), as it does for a click.
@@ -200,6 +220,7 @@ void Desk::dropDownDrive1()
     pump();
     SendMessageW(control(ControlId::Drive1), CB_SHOWDROPDOWN, FALSE, 0);
     pump();
+    waitFor([this] { return offersTheSystemsDrives(); }, DrivesWait);
 }
 
 bool Desk::chooseDrive(wchar_t letter)

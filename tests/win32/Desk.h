@@ -48,6 +48,15 @@ std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file);
 std::string WrongWrite(const std::vector<std::uint8_t>& before, const std::filesystem::path& file,
                        std::int32_t written);
 
+// What the user and the program see after an event, for comparing with one expectation at a time in a
+// GoogleTest case.
+#define EXPECT_SHOWN(desk, wantedLabel4, wantedEnabled, wantedText)                                                    \
+    do {                                                                                                               \
+        EXPECT_EQ((desk).label4(), std::wstring(wantedLabel4));                                                        \
+        EXPECT_EQ((desk).text1Enabled(), wantedEnabled);                                                               \
+        EXPECT_EQ((desk).text1(), std::wstring(wantedText));                                                           \
+    } while (false)
+
 // A drive letter of this machine's, made for a test and removed again (DefineDosDeviceW): a drive that comes
 // and goes while the window is open, as a stick does.
 class MadeDrive
@@ -88,7 +97,7 @@ private:
 };
 
 // The window opened in `folder` (the process's current folder while it is created), shown and focused, laid
-// out at `dpi` (the screen's resolution unless given).
+// out at `dpi` (the screen's resolution unless given), with the drives the system has offered in Drive1.
 class Desk
 {
 public:
@@ -110,7 +119,10 @@ public:
     // The items of Drive1 and the one it shows (empty when none).
     std::vector<std::wstring> drive1Items() const;
     std::wstring drive1Shown() const;
-    // Drops Drive1's list down and closes it again, as a click on its arrow does.
+    // Whether Drive1 offers the drives the system has now, by their letters in order.
+    bool offersTheSystemsDrives() const;
+    // Drops Drive1's list down and closes it again, as a click on its arrow does, and waits for the drives
+    // the system has now to be offered: a busy machine may keep the drives' read past the window's wait.
     void dropDownDrive1();
     // Chooses the drive `letter` in Drive1 as the user's choice does: its selection, then CBN_SELCHANGE.
     bool chooseDrive(wchar_t letter);

@@ -18,13 +18,6 @@ namespace {
 
 using Distance = std::optional<std::int32_t>;
 
-#define EXPECT_SHOWN(desk, wantedLabel4, wantedEnabled, wantedText)                                                    \
-    do {                                                                                                               \
-        EXPECT_EQ((desk).label4(), std::wstring(wantedLabel4));                                                        \
-        EXPECT_EQ((desk).text1Enabled(), wantedEnabled);                                                               \
-        EXPECT_EQ((desk).text1(), std::wstring(wantedText));                                                           \
-    } while (false)
-
 std::wstring Wide(const char* ascii)
 {
     return std::wstring(ascii, ascii + std::strlen(ascii));

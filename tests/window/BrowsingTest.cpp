@@ -124,7 +124,8 @@ void BrowsingTest::droppingDownReadsTheDrivesAgain()
     mounted.mounts.rewrite(table);
     desk.drive1->showPopup();
     QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
-    QCOMPARE(Names(*desk.drive1), drives.replaceInStrings(QStringLiteral("@"), root));
+    // On a busy machine the read may outlast the window's wait, and its rows come a moment later.
+    QTRY_COMPARE(Names(*desk.drive1), drives.replaceInStrings(QStringLiteral("@"), root));
     QCOMPARE(desk.drive1->drive(), shown.replace('@', mounted.tree.at("")));
     desk.drive1->hidePopup();
     QCOMPARE(desk.drive1->drive(), shown);
@@ -328,7 +329,7 @@ void BrowsingTest::aFolderThatCannotBeReadKeepsTheOpenOne()
     QCOMPARE(dirChanges.count(), 0);
     QCOMPARE(desk.dir1->path(), tree.at(""));
     QCOMPARE(Names(*desk.file1), QStringList{"here.mdl"});
-    QVERIFY(!desk.dir1->setPath(tree.at("doomed")));
+    QCOMPARE(desk.dir1->setPath(tree.at("doomed")), fs::FolderContents::Opening::Failed);
     QCOMPARE(desk.dir1->path(), tree.at(""));
 }
 

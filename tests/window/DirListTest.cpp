@@ -206,11 +206,11 @@ void DirListTest::setPath()
     Desk desk(tree.at("a"));
     DirList& list = *desk.dir1;
     QSignalSpy changes(&list, &DirList::Change);
-    QCOMPARE(list.setPath(path.replace('@', tree.at(""))), ok);
+    QCOMPARE(list.setPath(path.replace('@', tree.at(""))) == fs::FolderContents::Opening::Opened, ok);
     QCOMPARE(list.path(), tree.at(opens));
     QCOMPARE(changes.count(), ok ? 1 : 0);
 
-    QVERIFY(list.setPath("/"));
+    QCOMPARE(list.setPath("/"), fs::FolderContents::Opening::Opened);
     QCOMPARE(list.path(), QByteArray("/"));
     QCOMPARE(Names(list).front(), QStringLiteral("/"));
 }
@@ -222,11 +222,11 @@ void DirListTest::settingTheSameFolderRaisesNoChange()
     Desk desk(tree.at(""));
     DirList& list = *desk.dir1;
     QSignalSpy changes(&list, &DirList::Change);
-    QVERIFY(list.setPath(tree.at("") + '/'));
+    QCOMPARE(list.setPath(tree.at("") + '/'), fs::FolderContents::Opening::Opened);
     QCOMPARE(changes.count(), 0);
     // The list is read again all the same, so a new subfolder shows at once.
     tree.folder("b");
-    QVERIFY(list.setPath(tree.at("")));
+    QCOMPARE(list.setPath(tree.at("")), fs::FolderContents::Opening::Opened);
     QVERIFY(Names(list).contains(QStringLiteral("b")));
 }
 
@@ -240,7 +240,7 @@ void DirListTest::folderThatIsNotUtf8CanBeOpened()
     DirList& list = *desk.dir1;
     // Shown the way the toolkit shows such names, opened by its own bytes.
     QCOMPARE(Names(list).count(QString::fromUtf8("d\xef\xbf\xbd")), 2);
-    QVERIFY(list.setPath(tree.at("d\xff")));
+    QCOMPARE(list.setPath(tree.at("d\xff")), fs::FolderContents::Opening::Opened);
     QCOMPARE(list.path(), tree.at("d\xff"));
     QCOMPARE(Names(list).last(), QStringLiteral("inside"));
 }
@@ -276,7 +276,7 @@ void DirListTest::filesOfAnOpeningAreReadWithItsSubfolders()
         opened = desk.file1->path();
         names = Names(*desk.file1);
     });
-    QVERIFY(list.setPath(tree.at("a")));
+    QCOMPARE(list.setPath(tree.at("a")), fs::FolderContents::Opening::Opened);
     QCOMPARE(changes, 1);
     QCOMPARE(opened, tree.at("a"));
     QCOMPARE(names, QStringList{"m.mdl"});
@@ -284,10 +284,10 @@ void DirListTest::filesOfAnOpeningAreReadWithItsSubfolders()
 
     // Read again without a Change; a folder that cannot be read changes nothing.
     tree.file("a/n.mdl");
-    QVERIFY(list.setPath(tree.at("a")));
+    QCOMPARE(list.setPath(tree.at("a")), fs::FolderContents::Opening::Opened);
     QCOMPARE(changes, 1);
     QCOMPARE(Names(*desk.file1), (QStringList{"late.mdl", "m.mdl", "n.mdl"}));
-    QVERIFY(!list.setPath(tree.at("missing")));
+    QCOMPARE(list.setPath(tree.at("missing")), fs::FolderContents::Opening::Failed);
     QCOMPARE(list.path(), tree.at("a"));
     QCOMPARE(Names(*desk.file1), (QStringList{"late.mdl", "m.mdl", "n.mdl"}));
 }

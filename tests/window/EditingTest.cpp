@@ -39,15 +39,6 @@ template <> char* toString(const Distance& distance)
 
 namespace {
 
-// What the user and the program see after an event, for comparing with one expectation at a time.
-#define CHECK_SHOWN(desk, wantedLabel4, wantedEnabled, wantedText)                                                     \
-    do {                                                                                                               \
-        QCOMPARE((desk).label4->text(), QString(wantedLabel4));                                                        \
-        QCOMPARE((desk).text1->isEnabled(), wantedEnabled);                                                            \
-        QCOMPARE((desk).text1->text(), QString(wantedText));                                                           \
-        QVERIFY((desk).send1->isEnabled());                                                                            \
-    } while (false)
-
 // Records, for each change of a widget's enabled state, what Label4 showed at that moment.
 class EnabledWatch : public QObject
 {

@@ -176,7 +176,7 @@ void FileListTest::settingThePathSelectsNothingAndRaisesNoClick()
     QCOMPARE(clicks.count(), 1);
 
     // The window sets the list's path as the folder list opens another folder.
-    QVERIFY(desk.dir1->setPath(tree.at("two")));
+    QCOMPARE(desk.dir1->setPath(tree.at("two")), fs::FolderContents::Opening::Opened);
     QCOMPARE(list.path(), tree.at("two"));
     QCOMPARE(Names(list), (QStringList{"b.mdl", "c.mdl"}));
     QVERIFY(SelectedRows(list).isEmpty());
@@ -287,7 +287,7 @@ void FileListTest::firstKeyAfterTheListIsFilledAgain()
     if (folderChanged)
         QTRY_COMPARE(list.count(), 4);
     else
-        QVERIFY(desk.dir1->setPath(tree.at("")));
+        QCOMPARE(desk.dir1->setPath(tree.at("")), fs::FolderContents::Opening::Opened);
     QVERIFY(list.hasFocus());
     QCOMPARE(Names(list), (QStringList{"a.mdl", "b.mdl", "c.mdl", "d.mdl"}));
     QCOMPARE(clicks.count(), 0);
@@ -458,9 +458,9 @@ void FileListTest::rootFolderPathEndsInSeparator()
     FolderTree tree;
     const Desk desk(tree.at(""));
     FileList& list = *desk.file1;
-    QVERIFY(desk.dir1->setPath("/"));
+    QCOMPARE(desk.dir1->setPath("/"), fs::FolderContents::Opening::Opened);
     QCOMPARE(list.path(), QByteArray("/"));
-    QVERIFY(desk.dir1->setPath(tree.at("") + '/'));
+    QCOMPARE(desk.dir1->setPath(tree.at("") + '/'), fs::FolderContents::Opening::Opened);
     QCOMPARE(list.path(), tree.at(""));
 }
 
@@ -482,7 +482,7 @@ void FileListTest::showsTheFolderListsReadAndFollowsWhatChangesAfterIt()
             tree.file("open/late.mdl");
     });
 
-    QVERIFY(dir.setPath(tree.at("open")));
+    QCOMPARE(dir.setPath(tree.at("open")), fs::FolderContents::Opening::Opened);
     QCOMPARE(list.path(), tree.at("open"));
     // A read of its own would have found late.mdl at once.
     QCOMPARE(Names(list), QStringList{"a.mdl"});
@@ -519,7 +519,7 @@ void FileListTest::theFolderReadAgainKeepsTheListWhereItWas()
     QSignalSpy clicks(&list, &FileList::Click);
 
     tree.file("m99.mdl");
-    QVERIFY(dir.setPath(tree.root()));
+    QCOMPARE(dir.setPath(tree.root()), fs::FolderContents::Opening::Opened);
     QCOMPARE(list.count(), 41);
     QCOMPARE(list.fileName(), selected);
     QCOMPARE(list.verticalScrollBar()->value(), top);

@@ -98,7 +98,7 @@ void StartupTest::startsWithoutAskingAMountThatMayBlock()
     drive1->showPopup();
     drive1->hidePopup();
     QCOMPARE(daemon.attributeRequests("/"), before);
-    QVERIFY(drive1->findText(QString::fromStdString(daemon.root())) >= 0);
+    QTRY_VERIFY(drive1->findText(QString::fromStdString(daemon.root())) >= 0);
 }
 
 // Both lists start from one read of the current folder: File1 gets its regular files ending in ".mdl" and nothing

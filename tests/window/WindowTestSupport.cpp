@@ -76,7 +76,12 @@ Drives::Drives() : mounts(tree, Table)
     tree.link(".labels/STICK\\x20B", tree.at("devB"));
 }
 
-Desk::Desk(const QByteArray& folder) : inFolder(folder) {}
+Desk::Desk(const QByteArray& folder) : inFolder(folder)
+{
+    // A busy machine may keep the drives' read past the window's wait; the drives then come a moment later.
+    if (!QTest::qWaitFor([this] { return drive1->drives() == fs::ReadDrives(); }))
+        Warn("the drives were not read");
+}
 
 bool Desk::open()
 {

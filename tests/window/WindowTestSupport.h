@@ -40,6 +40,15 @@ template <typename Control> Control* Find(QWidget& window, const char* name)
     return control;
 }
 
+// What the user and the program see after an event, for comparing with one expectation at a time in a Qt test.
+#define CHECK_SHOWN(desk, wantedLabel4, wantedEnabled, wantedText)                                                     \
+    do {                                                                                                               \
+        QCOMPARE((desk).label4->text(), QString(wantedLabel4));                                                        \
+        QCOMPARE((desk).text1->isEnabled(), wantedEnabled);                                                            \
+        QCOMPARE((desk).text1->text(), QString(wantedText));                                                           \
+        QVERIFY((desk).send1->isEnabled());                                                                            \
+    } while (false)
+
 // A path as the file system names it, as bytes to compare with a tree's.
 QByteArray Bytes(const std::string& path);
 
@@ -60,8 +69,8 @@ public:
     const FakeMounts mounts;
 };
 
-// The window opened in `folder` as the program opens it, with its controls at hand and the steps a person
-// takes, each made of real mouse and key events. A step that cannot be taken warns and gives false.
+// The window opened in `folder` as the program opens it, its drives read, with its controls at hand and the steps
+// a person takes, each made of real mouse and key events. A step that cannot be taken warns and gives false.
 class Desk
 {
 public:
