@@ -43,8 +43,10 @@ stats() {
               printf f " " f " " f "\n", m, a[1], a[NR] }'
 }
 
-# goal RATIO LIMIT WHAT: the line every benchmark gives for a figure with a goal, which bench/check-goals reads.
+# goal RATIO LIMIT WHAT: the line every benchmark gives for a figure with a goal, which bench/check-goals reads;
+# a RATIO of NA (nothing to measure: the window never went) is a miss.
 goal() {
     awk -v r="$1" -v l="$2" -v what="$3" 'BEGIN {
-        printf "goal %-6s %7.2fx  at most %5.2fx  %s\n", (r != "NA" && r + 0 <= l + 0) ? "met" : "MISSED", r, l, what }'
+        printf "goal %-6s %7sx  at most %5.2fx  %s\n", (r != "NA" && r + 0 <= l + 0) ? "met" : "MISSED",
+            r == "NA" ? "NA" : sprintf("%.2f", r), l, what }'
 }
